@@ -1,0 +1,83 @@
+// The library's outward face: eleven stdcall functions, each one collector composed with
+// one framing, and an entry point that does nothing.
+
+#include "VekNativeSupportX32.h"
+#include "boundary/ExportCall.h"
+#include "boundary/Framing.h"
+#include "boundary/WindowsHeaders.h"
+#include "collectors/AccountValues.h"
+#include "collectors/NetworkIdentity.h"
+#include "collectors/ProcessorSignature.h"
+#include "collectors/WmiProperties.h"
+#include "drive/DriveSerialBuffer.h"
+
+namespace {
+
+// The drive serial buffer is process-wide; a host that calls from several threads at once
+// must not see one acquisition overwrite another's result before it is digested.
+SRWLOCK DriveIdentificationLock = SRWLOCK_INIT;
+
+class DriveIdentificationGuard {
+public:
+    DriveIdentificationGuard() { AcquireSRWLockExclusive(&DriveIdentificationLock); }
+    ~DriveIdentificationGuard() { ReleaseSRWLockExclusive(&DriveIdentificationLock); }
+    DriveIdentificationGuard(const DriveIdentificationGuard&) = delete;
+    DriveIdentificationGuard& operator=(const DriveIdentificationGuard&) = delete;
+};
+
+vek::AttributeBytes CollectDriveSerial() {
+    const DriveIdentificationGuard guard;
+    return vek::DriveSerialBytes(vek::AcquireDriveSerial());
+}
+
+}  // namespace
+
+extern "C" {
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
+
+void __stdcall GetBindingBios(unsigned char* buffer) {
+    vek::RunBindingExport(buffer, vek::CollectBiosProperties);
+}
+
+void __stdcall GetBindingHardDrive(unsigned char* buffer) {
+    vek::RunBindingExport(buffer, CollectDriveSerial);
+}
+
+void __stdcall GetBindingMacAddress(unsigned char* buffer) {
+    vek::RunBindingExport(buffer, vek::CollectAdapterWords);
+}
+
+void __stdcall GetBindingMotherBoard(unsigned char* buffer) {
+    vek::RunBindingExport(buffer, vek::CollectBaseBoardProperties);
+}
+
+void __stdcall GetBindingProcessor(unsigned char* buffer) {
+    vek::RunBindingExport(buffer, vek::CollectProcessorSignature);
+}
+
+void __stdcall GetBindingUserName(unsigned char* buffer) {
+    vek::RunBindingExport(buffer, vek::CollectUserName);
+}
+
+void __stdcall GetBindingVideo(unsigned char* buffer) {
+    vek::RunBindingExport(buffer, vek::CollectDisplayAdapterId);
+}
+
+void __stdcall GetBindingWindows(unsigned char* buffer) {
+    vek::RunBindingExport(buffer, vek::CollectProductId);
+}
+
+void __stdcall GetDisplayComputerName(unsigned char* buffer) {
+    vek::RunDisplayExport(buffer, vek::CollectComputerName);
+}
+
+void __stdcall GetDisplayLocalIpV4(unsigned char* buffer) {
+    vek::RunDisplayExport(buffer, vek::CollectLocalIpV4);
+}
+
+void __stdcall GetDisplayUserName(unsigned char* buffer) {
+    vek::RunDisplayExport(buffer, vek::CollectUserName);
+}
+
+}  // extern "C"

@@ -1,0 +1,45 @@
+#pragma once
+
+// The platform calls behind the installation and account collectors. The Windows side
+// passes each straight through to the Windows function named beside it and decides
+// nothing; native tests link a scripted fake instead.
+
+#include <cstdint>
+
+namespace vek::platform {
+
+// GetUserNameA: on success count holds the bytes copied, the terminator included.
+bool ReadUserName(char* buffer, std::uint32_t* count);
+
+// GetComputerNameA: on success count holds the bytes copied, without the terminator.
+bool ReadComputerName(char* buffer, std::uint32_t* count);
+
+struct OsVersion {
+    std::uint32_t MajorVersion;
+    std::uint32_t MinorVersion;
+    std::uint32_t PlatformId;
+};
+
+// GetVersionExA with a zeroed 148-byte OSVERSIONINFOA; a failed call leaves all three zero.
+OsVersion ReadOsVersion();
+
+using RegistryKey = std::uintptr_t;  // 0: no key
+inline constexpr RegistryKey NoRegistryKey = 0;
+
+// RegOpenKeyExA under HKEY_LOCAL_MACHINE with options 0; NoRegistryKey when it fails.
+RegistryKey OpenLocalMachineKey(const char* path, std::uint32_t access);
+
+// RegQueryValueExA with no reserved argument and a type variable nobody reads; returns
+// the Windows error code (0 on success, 234 when the data does not fit).
+long QueryRegistryValue(RegistryKey key, const char* valueName, std::uint8_t* data, std::uint32_t* size);
+
+// RegCloseKey.
+void CloseRegistryKey(RegistryKey key);
+
+inline constexpr std::uint32_t DeviceIdSize = 128;
+
+// EnumDisplayDevicesA with no device name, the given index and flags 0, into a record
+// whose cb is its size; on success the record's DeviceID field is copied to deviceId.
+bool ReadDisplayDeviceId(std::uint32_t index, char (&deviceId)[DeviceIdSize]);
+
+}  // namespace vek::platform

@@ -1,0 +1,60 @@
+#include "boundary/WindowsHeaders.h"
+#include "collectors/AccountPlatform.h"
+
+#include <cstring>
+
+namespace vek::platform {
+
+static_assert(sizeof(OSVERSIONINFOA) == 148);
+static_assert(sizeof(DISPLAY_DEVICEA) == 424);
+static_assert(sizeof(DISPLAY_DEVICEA::DeviceID) == DeviceIdSize);
+
+bool ReadUserName(char* buffer, std::uint32_t* count) {
+    DWORD n = *count;
+    const BOOL ok = GetUserNameA(buffer, &n);
+    *count = n;
+    return ok != FALSE;
+}
+
+bool ReadComputerName(char* buffer, std::uint32_t* count) {
+    DWORD n = *count;
+    const BOOL ok = GetComputerNameA(buffer, &n);
+    *count = n;
+    return ok != FALSE;
+}
+
+OsVersion ReadOsVersion() {
+    OSVERSIONINFOA info = {};
+    info.dwOSVersionInfoSize = sizeof(info);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    GetVersionExA(&info);
+#pragma GCC diagnostic pop
+    return {info.dwMajorVersion, info.dwMinorVersion, info.dwPlatformId};
+}
+
+RegistryKey OpenLocalMachineKey(const char* path, std::uint32_t access) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, access, &key) != ERROR_SUCCESS) return NoRegistryKey;
+    return reinterpret_cast<RegistryKey>(key);
+}
+
+long QueryRegistryValue(RegistryKey key, const char* valueName, std::uint8_t* data, std::uint32_t* size) {
+    DWORD type = 0;
+    DWORD n = *size;
+    const LONG result = RegQueryValueExA(reinterpret_cast<HKEY>(key), valueName, nullptr, &type, data, &n);
+    *size = n;
+    return result;
+}
+
+void CloseRegistryKey(RegistryKey key) { RegCloseKey(reinterpret_cast<HKEY>(key)); }
+
+bool ReadDisplayDeviceId(std::uint32_t index, char (&deviceId)[DeviceIdSize]) {
+    DISPLAY_DEVICEA device = {};
+    device.cb = sizeof(device);
+    if (!EnumDisplayDevicesA(nullptr, index, &device, 0)) return false;
+    std::memcpy(deviceId, device.DeviceID, DeviceIdSize);
+    return true;
+}
+
+}  // namespace vek::platform

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+#include "boundary/AttributeBytes.h"
+
+namespace vek {
+
+// The registry key that holds the product identifier on a Windows version.
+const char* ProductIdKeyPath(std::uint32_t major, std::uint32_t minor);
+
+// The ProductId value and one extra zero byte, or the single byte 00; never empty.
+AttributeBytes CollectProductId();
+
+// The user name of the calling thread followed by its terminating zero byte.
+AttributeBytes CollectUserName();
+
+// The NetBIOS computer name, without terminator.
+AttributeBytes CollectComputerName();
+
+// The DeviceID text of display device 0, without terminator.
+AttributeBytes CollectDisplayAdapterId();
+
+}  // namespace vek

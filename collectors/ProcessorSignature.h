@@ -1,0 +1,10 @@
+#pragma once
+
+#include "boundary/AttributeBytes.h"
+
+namespace vek {
+
+// The processor signature text, without terminator.
+AttributeBytes CollectProcessorSignature();
+
+}  // namespace vek

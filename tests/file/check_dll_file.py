@@ -1,0 +1,75 @@
+#!/usr/bin/env python3
+"""Checks the built DLL file itself: machine, module name, exports and their ordinals, the
+identification text and its pointer, the manifest resource and the imported DLLs."""
+import struct
+import sys
+import unittest
+import xml.etree.ElementTree as ET
+
+import pefile
+
+DLL_PATH = None
+
+EXPORTS = [
+    "GetBindingBios", "GetBindingHardDrive", "GetBindingMacAddress", "GetBindingMotherBoard",
+    "GetBindingProcessor", "GetBindingUserName", "GetBindingVideo", "GetBindingWindows",
+    "GetDisplayComputerName", "GetDisplayLocalIpV4", "GetDisplayUserName",
+]
+IDENTIFICATION = "VEK-Library-Identification-NativeX32-VEK " + "a" * 28
+SYSTEM_DLLS = {"kernel32.dll", "advapi32.dll", "user32.dll", "ole32.dll", "oleaut32.dll",
+               "iphlpapi.dll", "ws2_32.dll", "msvcrt.dll"}
+
+
+class DllFile(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.pe = pefile.PE(DLL_PATH)
+
+    def test_is_a_32_bit_x86_dll(self):
+        self.assertEqual(self.pe.FILE_HEADER.Machine, pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_I386"])
+        self.assertTrue(self.pe.FILE_HEADER.Characteristics & 0x2000, "not a DLL")
+
+    def test_exports_the_eleven_functions_by_plain_name_in_alphabetical_ordinals(self):
+        directory = self.pe.DIRECTORY_ENTRY_EXPORT
+        self.assertEqual(self.pe.get_string_at_rva(directory.struct.Name), b"VekNativeSupportX32.dll")
+        found = sorted((symbol.ordinal, symbol.name.decode()) for symbol in directory.symbols)
+        self.assertEqual(found, [(i + 1, name) for i, name in enumerate(EXPORTS)])
+
+    def test_carries_the_identification_text_and_a_pointer_to_it(self):
+        text = IDENTIFICATION.encode("utf-16-le") + b"\0\0"
+        self.assertEqual(len(text), 140)
+        rdata = [s for s in self.pe.sections if s.Name.rstrip(b"\0") == b".rdata"]
+        self.assertTrue(rdata, "no read-only data section")
+        data = rdata[0].get_data()
+        offset = data.find(text)
+        self.assertGreaterEqual(offset, 0, "identification text missing")
+        address = self.pe.OPTIONAL_HEADER.ImageBase + rdata[0].VirtualAddress + offset
+        pointer = struct.pack("<I", address)
+        self.assertTrue(any(pointer in s.get_data() for s in self.pe.sections),
+                        "no pointer to the identification text")
+
+    def test_carries_the_manifest_as_resource_24_2_1033(self):
+        manifests = [entry for entry in self.pe.DIRECTORY_ENTRY_RESOURCE.entries if entry.id == 24]
+        self.assertEqual(len(manifests), 1)
+        ids = manifests[0].directory.entries
+        self.assertEqual([entry.id for entry in ids], [2])
+        languages = ids[0].directory.entries
+        self.assertEqual([entry.id for entry in languages], [1033])
+        data = languages[0].data.struct
+        xml = self.pe.get_data(data.OffsetToData, data.Size)
+        root = ET.fromstring(xml)
+        level = root.find(".//{urn:schemas-microsoft-com:asm.v3}requestedExecutionLevel")
+        self.assertEqual(level.get("level"), "asInvoker")
+        self.assertEqual(level.get("uiAccess"), "false")
+        dpi = root.find(".//{http://schemas.microsoft.com/SMI/2005/WindowsSettings}dpiAware")
+        self.assertEqual(dpi.text.strip(), "true")
+
+    def test_imports_only_windows_system_dlls(self):
+        imported = {entry.dll.decode().lower() for entry in self.pe.DIRECTORY_ENTRY_IMPORT}
+        self.assertTrue(imported, "no imports at all")
+        self.assertLessEqual(imported, SYSTEM_DLLS)
+
+
+if __name__ == "__main__":
+    DLL_PATH = sys.argv.pop(1)
+    unittest.main(verbosity=2)

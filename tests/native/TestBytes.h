@@ -1,0 +1,32 @@
+#pragma once
+
+// Small conversions shared by the native tests.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vek::test {
+
+inline std::vector<std::uint8_t> Bytes(std::string_view text) {
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+inline std::string Hex(const std::uint8_t* data, std::size_t length) {
+    std::string out;
+    char pair[3];
+    for (std::size_t i = 0; i < length; ++i) {
+        std::snprintf(pair, sizeof pair, "%02x", data[i]);
+        out += pair;
+    }
+    return out;
+}
+
+template <class Container>
+std::string Hex(const Container& bytes) {
+    return Hex(bytes.data(), bytes.size());
+}
+
+}  // namespace vek::test

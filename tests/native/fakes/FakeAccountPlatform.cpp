@@ -1,0 +1,75 @@
+#include "fakes/FakeAccountPlatform.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vek::fake {
+
+namespace {
+AccountPlatform state;
+constexpr std::uintptr_t FakeKey = 0x4B45;
+}  // namespace
+
+AccountPlatform& Account() { return state; }
+void ResetAccount() { state = AccountPlatform(); }
+
+}  // namespace vek::fake
+
+namespace vek::platform {
+
+using fake::Account;
+
+bool ReadUserName(char* buffer, std::uint32_t* count) {
+    auto& s = Account();
+    s.userNameCountOffered = *count;
+    if (!s.userNameOk) return false;
+    std::memcpy(buffer, s.userNameBytes.data(), std::min<std::size_t>(s.userNameBytes.size(), *count));
+    *count = s.userNameCount;
+    return true;
+}
+
+bool ReadComputerName(char* buffer, std::uint32_t* count) {
+    auto& s = Account();
+    s.computerNameCountOffered = *count;
+    if (!s.computerNameOk) return false;
+    std::memcpy(buffer, s.computerNameBytes.data(), std::min<std::size_t>(s.computerNameBytes.size(), *count));
+    *count = s.computerNameCount;
+    return true;
+}
+
+OsVersion ReadOsVersion() { return Account().version; }
+
+RegistryKey OpenLocalMachineKey(const char* path, std::uint32_t access) {
+    auto& s = Account();
+    s.openedPath = path;
+    s.openedAccess = access;
+    if (!s.keyOpens) return NoRegistryKey;
+    ++s.keysOpen;
+    return fake::FakeKey;
+}
+
+long QueryRegistryValue(RegistryKey key, const char* valueName, std::uint8_t* data, std::uint32_t* size) {
+    auto& s = Account();
+    s.queries.push_back({key, valueName, *size});
+    if (s.answers.empty()) return 2;  // ERROR_FILE_NOT_FOUND
+    const fake::RegistryAnswer answer = s.answers.front();
+    s.answers.erase(s.answers.begin());
+    std::memcpy(data, answer.written.data(), std::min<std::size_t>(answer.written.size(), *size));
+    *size = answer.reportedSize;
+    return answer.result;
+}
+
+void CloseRegistryKey(RegistryKey key) {
+    if (key == fake::FakeKey) --Account().keysOpen;
+}
+
+bool ReadDisplayDeviceId(std::uint32_t index, char (&deviceId)[DeviceIdSize]) {
+    auto& s = Account();
+    s.displayIndexAsked = index;
+    if (!s.displayOk) return false;
+    std::memset(deviceId, 0, DeviceIdSize);
+    std::memcpy(deviceId, s.displayDeviceId.data(), std::min<std::size_t>(s.displayDeviceId.size(), DeviceIdSize));
+    return true;
+}
+
+}  // namespace vek::platform
