@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "drive/DriveSerialBuffer.h"
+
+namespace vek {
+
+inline constexpr std::size_t IdentifyDataSize = 512;
+inline constexpr std::size_t IdentifyCandidateSize = 1024;
+inline constexpr std::size_t DescriptorCandidateSize = 1000;
+
+// The 256 words of a drive's ATA IDENTIFY data, each in the low half of a 32-bit entry.
+struct IdentifyRecord {
+    std::array<std::uint32_t, 256> Words;
+};
+
+// Word k is the little-endian pair of reply bytes 2k and 2k + 1.
+IdentifyRecord IdentifyRecordFromBytes(std::span<const std::uint8_t, IdentifyDataSize> bytes);
+
+// The serial number field (words 10 to 19, high byte first) with trailing white space
+// cleared, in a zero-filled 1024-byte candidate.
+std::array<std::uint8_t, IdentifyCandidateSize> IdentifySerialText(const IdentifyRecord& record);
+
+// The acceptance rule: copies the candidate's text, terminator included, into an empty
+// target when byte 0 or byte 19 of the candidate is alphanumeric. True when it copied.
+// The candidate is at least 20 bytes long and holds a zero byte.
+bool OfferDriveSerial(std::span<std::uint8_t, DriveSerialBufferSize> target, std::span<const std::uint8_t> candidate);
+
+// OfferDriveSerial of the process-wide DriveSerialBuffer and IdentifySerialText(record).
+void OfferIdentifySerial(const IdentifyRecord& record);
+
+}  // namespace vek
