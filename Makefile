@@ -17,8 +17,8 @@ run: win32
 	$(WITH_WINE) wine $(WIN32)/VekHost.exe
 
 test: native win32
-	cd $(NATIVE) && ctest --output-on-failure -j $(JOBS)
-	$(WITH_WINE) sh -c 'cd $(WIN32) && ctest --output-on-failure'
+	cd $(NATIVE) && ctest --output-on-failure --timeout 300 -j $(JOBS)
+	$(WITH_WINE) sh -c 'cd $(WIN32) && ctest --output-on-failure --timeout 600'
 
 deps:
 	tools/setup/install-dependencies.sh
