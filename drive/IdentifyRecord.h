@@ -27,7 +27,8 @@ std::array<std::uint8_t, IdentifyCandidateSize> IdentifySerialText(const Identif
 
 // The acceptance rule: copies the candidate's text, terminator included, into an empty
 // target when byte 0 or byte 19 of the candidate is alphanumeric. True when it copied.
-// The candidate is at least 20 bytes long and holds a zero byte.
+// A candidate shorter than 20 bytes, or without a zero byte before the target's last byte,
+// is refused: the target's byte 1023 is never written.
 bool OfferDriveSerial(std::span<std::uint8_t, DriveSerialBufferSize> target, std::span<const std::uint8_t> candidate);
 
 // OfferDriveSerial of the process-wide DriveSerialBuffer and IdentifySerialText(record).
