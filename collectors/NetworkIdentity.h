@@ -1,8 +1,29 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 #include "boundary/AttributeBytes.h"
 
 namespace vek {
+
+// What the packing needs of one adapter record of the IP Helper list.
+struct AdapterEntry {
+    std::uint32_t Type;                  // 6 is MIB_IF_TYPE_ETHERNET
+    std::array<std::uint8_t, 8> Address; // the record's hardware address field
+};
+
+// One GetAdaptersInfo call fills this buffer; a list that needs more gives nothing.
+inline constexpr std::uint32_t AdapterListSize = 10368;
+
+// The most records the chain walk examines and the most words the packing produces.
+inline constexpr std::size_t MaxAdapterRecords = 32;
+
+// For each Ethernet entry in order, Address[5], Address[4], Address[3], Address[2]: the
+// word of bytes 2 to 5, least significant byte first. At most 32 words.
+AttributeBytes PackAdapterWords(const std::vector<AdapterEntry>& entries);
 
 // Four bytes of the hardware address of every Ethernet adapter, in list order.
 AttributeBytes CollectAdapterWords();

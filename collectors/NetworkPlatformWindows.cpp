@@ -1,0 +1,53 @@
+#include "boundary/WindowsHeaders.h"
+
+#include <winsock2.h>
+#include <iphlpapi.h>
+
+#include <cstddef>
+#include <cstring>
+
+#include "collectors/NetworkPlatform.h"
+
+namespace vek::platform {
+
+// The portable walk reads these fields at their offsets in the 32-bit record. The record's
+// total size depends on the width of time_t in the headers (648 bytes in the SDK's layout);
+// only fields ahead of the time fields are read, so it does not matter here.
+static_assert(offsetof(IP_ADAPTER_INFO, Next) == AdapterRecordNextOffset);
+static_assert(offsetof(IP_ADAPTER_INFO, Address) == AdapterRecordAddressOffset);
+static_assert(offsetof(IP_ADAPTER_INFO, Type) == AdapterRecordTypeOffset);
+static_assert(sizeof(IP_ADAPTER_INFO::Address) == 8);
+static_assert(sizeof(void*) == 4);
+
+std::uint32_t ReadAdapterList(std::uint8_t* buffer, std::uint32_t* length) {
+    ULONG size = *length;
+    const DWORD result = GetAdaptersInfo(reinterpret_cast<IP_ADAPTER_INFO*>(buffer), &size);
+    *length = size;
+    return result;
+}
+
+bool StartSocketLayer(std::uint16_t version) {
+    WSADATA data;
+    return WSAStartup(version, &data) == 0;
+}
+
+void EndSocketLayer() { WSACleanup(); }
+
+bool ReadHostName(char* buffer, std::uint32_t length) {
+    return gethostname(buffer, static_cast<int>(length)) != SOCKET_ERROR;
+}
+
+bool ResolveFirstAddress(const char* hostName, std::uint8_t (&address)[4]) {
+    const hostent* entry = gethostbyname(hostName);
+    if (entry == nullptr || entry->h_addr_list == nullptr || entry->h_addr_list[0] == nullptr) return false;
+    std::memcpy(address, entry->h_addr_list[0], sizeof address);
+    return true;
+}
+
+const char* ConvertAddressToText(const std::uint8_t (&address)[4]) {
+    in_addr value;
+    std::memcpy(&value, address, sizeof address);
+    return inet_ntoa(value);
+}
+
+}  // namespace vek::platform

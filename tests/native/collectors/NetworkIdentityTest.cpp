@@ -1,0 +1,242 @@
+#include "collectors/NetworkIdentity.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fakes/FakeNetworkPlatform.h"
+#include "TestBytes.h"
+
+namespace vek {
+namespace {
+
+using test::Bytes;
+using test::Hex;
+using Address = std::array<std::uint8_t, 8>;
+
+constexpr std::uint32_t Ethernet = 6;
+constexpr std::uint32_t Wireless = 71;
+constexpr std::uint32_t ErrorBufferOverflow = 111;
+constexpr std::uint32_t ErrorNoData = 232;
+constexpr std::uint32_t ErrorInvalidParameter = 87;
+
+const Address First{0x02, 0x00, 0xA1, 0xB2, 0xC3, 0xD4, 0, 0};
+const Address Second{0x02, 0x00, 0x55, 0x66, 0x77, 0x88, 0, 0};
+const Address Third{0x02, 0x00, 0x0E, 0x0F, 0x10, 0x11, 0, 0};
+
+TEST(PackAdapterWords, GivesTheWorkedExample) {
+    EXPECT_EQ(Hex(PackAdapterWords({{Ethernet, First}, {Wireless, Second}, {Ethernet, Third}})), "d4c3b2a111100f0e");
+}
+
+TEST(PackAdapterWords, TakesBytesTwoToFiveOfEthernetEntriesOnly) {
+    const struct {
+        const char* name;
+        std::vector<AdapterEntry> entries;
+        const char* hex;
+    } cases[] = {
+        {"no entries", {}, ""},
+        {"wireless only", {{Wireless, First}, {Wireless, Third}}, ""},
+        {"loopback, ppp, tunnel and unknown types", {{24, First}, {23, First}, {131, First}, {0, First}}, ""},
+        {"bytes 0, 1, 6 and 7 play no part",
+         {{Ethernet, {0xFF, 0xEE, 0xA1, 0xB2, 0xC3, 0xD4, 0x99, 0x88}}}, "d4c3b2a1"},
+        {"equal bytes 2 to 5 give equal words",
+         {{Ethernet, First}, {Ethernet, {0x00, 0x11, 0xA1, 0xB2, 0xC3, 0xD4, 0, 0}}}, "d4c3b2a1d4c3b2a1"},
+        {"another order gives the other order", {{Ethernet, Third}, {Ethernet, First}}, "11100f0ed4c3b2a1"},
+        {"a zero address still counts", {{Ethernet, {}}}, "00000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Hex(PackAdapterWords(c.entries)), c.hex);
+    }
+}
+
+TEST(PackAdapterWords, ProducesAtMost32Words) {
+    std::vector<AdapterEntry> entries;
+    for (std::uint8_t i = 0; i < 40; ++i) {
+        entries.push_back({Wireless, {0, 0, 0xEE, 0xEE, 0xEE, 0xEE, 0, 0}});
+        entries.push_back({Ethernet, {0, 0, 0, 0, 0, i, 0, 0}});
+    }
+    const AttributeBytes bytes = PackAdapterWords(entries);
+    ASSERT_EQ(bytes.size(), 128u);
+    EXPECT_EQ(bytes[124], 31);
+}
+
+class CollectAdapterWordsTest : public ::testing::Test {
+protected:
+    void SetUp() override { fake::ResetNetwork(); }
+    void TearDown() override {
+        EXPECT_EQ(platform().adapterCalls, 1) << "exactly one GetAdaptersInfo call";
+        EXPECT_EQ(platform().lengthOffered, AdapterListSize);
+    }
+    fake::NetworkPlatform& platform() { return fake::Network(); }
+};
+
+TEST_F(CollectAdapterWordsTest, WalksTheChainAndPacksItsEthernetRecords) {
+    platform().records = fake::AdapterChain({{Ethernet, First}, {Wireless, Second}, {Ethernet, Third}});
+    EXPECT_EQ(Hex(CollectAdapterWords()), "d4c3b2a111100f0e");
+}
+
+TEST_F(CollectAdapterWordsTest, AnyResultButZeroGivesNothingAndNoSecondCall) {
+    for (std::uint32_t result : {ErrorBufferOverflow, ErrorNoData, ErrorInvalidParameter, 1u}) {
+        SCOPED_TRACE(result);
+        fake::ResetNetwork();
+        // The buffer holds records all the same: none of them may be taken.
+        platform().records = fake::AdapterChain({{Ethernet, First}, {Ethernet, Third}});
+        platform().adaptersResult = result;
+        platform().lengthReported = 17 * fake::AdapterRecordSize;
+        EXPECT_TRUE(CollectAdapterWords().empty());
+        EXPECT_EQ(platform().adapterCalls, 1);
+    }
+}
+
+TEST_F(CollectAdapterWordsTest, WirelessAdaptersOnlyGiveNothing) {
+    platform().records = fake::AdapterChain({{Wireless, First}, {Wireless, Third}});
+    EXPECT_TRUE(CollectAdapterWords().empty());
+}
+
+TEST_F(CollectAdapterWordsTest, FollowsNextRatherThanTheRecordSize) {
+    // Further address entries stored between records move them apart, and the chain need
+    // not run in buffer order.
+    platform().records = fake::AdapterChain({{Ethernet, First}, {Ethernet, Second}, {Ethernet, Third}});
+    platform().records[0].next = 2;
+    platform().records[2].offset = 7000;
+    platform().records[2].next = 1;
+    platform().records[1].offset = 1000;
+    platform().records[1].next = -1;
+    EXPECT_EQ(Hex(CollectAdapterWords()), "d4c3b2a111100f0e88776655");
+}
+
+TEST_F(CollectAdapterWordsTest, SixteenRecordsFillTheBuffer) {
+    std::vector<std::pair<std::uint32_t, Address>> typed;
+    for (std::uint8_t i = 0; i < 16; ++i) typed.push_back({Ethernet, {0, 0, i, 0, 0, 0, 0, 0}});
+    platform().records = fake::AdapterChain(typed);
+    const AttributeBytes bytes = CollectAdapterWords();
+    ASSERT_EQ(bytes.size(), 64u);
+    EXPECT_EQ(bytes[63], 15) << "the record at the end of the buffer is read";
+}
+
+TEST_F(CollectAdapterWordsTest, ExaminesAtMost32RecordsOfACycle) {
+    platform().records = fake::AdapterChain({{Ethernet, First}, {Wireless, Second}, {Ethernet, Third}});
+    platform().records[2].next = 0;  // back to the first record
+    const AttributeBytes bytes = CollectAdapterWords();
+    // 32 records: ten rounds of three, then the first two again.
+    ASSERT_EQ(bytes.size(), 4u * 21);
+    EXPECT_EQ(Hex(AttributeBytes(bytes.begin(), bytes.begin() + 8)), "d4c3b2a111100f0e");
+    EXPECT_EQ(Hex(AttributeBytes(bytes.end() - 8, bytes.end())), "11100f0ed4c3b2a1");
+}
+
+TEST_F(CollectAdapterWordsTest, ALinkOutOfTheBufferEndsTheWalk) {
+    // The fields read end at byte 420 of a record, so one at 9948 still fits the buffer.
+    // The linked record leads on to a third one, which only a walk that read it can reach.
+    const struct {
+        const char* name;
+        std::uint32_t offset;  // the link, counted from the start of the buffer
+        const char* hex;
+    } cases[] = {
+        {"fields end at the buffer's end", AdapterListSize - 420, "d4c3b2a18877665511100f0e"},
+        {"one byte further", AdapterListSize - 419, "d4c3b2a1"},
+        {"at the end", AdapterListSize, "d4c3b2a1"},
+        {"before the buffer", static_cast<std::uint32_t>(-648), "d4c3b2a1"},
+        {"far away", 0x40000000, "d4c3b2a1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake::ResetNetwork();
+        platform().records = fake::AdapterChain({{Ethernet, First}, {Ethernet, Second}, {Ethernet, Third}});
+        platform().records[0].next = -1;
+        platform().records[0].linkOffset = c.offset;
+        platform().records[1].offset = c.offset;  // its fields are written where they fit
+        platform().records[2].offset = 1000;
+        EXPECT_EQ(Hex(CollectAdapterWords()), c.hex);
+    }
+}
+
+class CollectLocalIpV4Test : public ::testing::Test {
+protected:
+    void SetUp() override { fake::ResetNetwork(); }
+    void TearDown() override {
+        EXPECT_EQ(platform().cleanups, platform().startups) << "every successful start-up ends once, and no other";
+    }
+    fake::NetworkPlatform& platform() { return fake::Network(); }
+    std::string Collect() {
+        const AttributeBytes bytes = CollectLocalIpV4();
+        return std::string(bytes.begin(), bytes.end());
+    }
+};
+
+TEST_F(CollectLocalIpV4Test, CopiesTheFirstAddressBeforeTheCleanup) {
+    platform().hostName = "vek-host";
+    platform().addresses = {{10, 0, 0, 5}, {10, 0, 0, 6}};
+    EXPECT_EQ(Collect(), "10.0.0.5");
+    EXPECT_EQ(platform().versionAsked, 0x0202);
+    EXPECT_EQ(platform().hostNameLengthOffered, 64u);
+    EXPECT_TRUE(platform().hostNameBufferWasZero);
+    EXPECT_EQ(platform().resolvedName, "vek-host");
+    EXPECT_EQ(platform().calls,
+              (std::vector<std::string>{"WSAStartup", "gethostname", "gethostbyname", "inet_ntoa", "WSACleanup"}));
+}
+
+TEST_F(CollectLocalIpV4Test, TakesTheWholeTextOfShortAndLongAddresses) {
+    const struct {
+        std::array<std::uint8_t, 4> address;
+        const char* text;
+    } cases[] = {
+        {{0, 0, 0, 0}, "0.0.0.0"},
+        {{192, 0, 2, 7}, "192.0.2.7"},
+        {{255, 255, 255, 255}, "255.255.255.255"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        fake::ResetNetwork();
+        platform().addresses = {c.address};
+        EXPECT_EQ(Collect(), c.text);
+        EXPECT_EQ(platform().cleanups, 1);
+    }
+}
+
+TEST_F(CollectLocalIpV4Test, EachFailurePointGivesNothingAndKeepsTheBalance) {
+    const struct {
+        const char* name;
+        void (*script)(fake::NetworkPlatform&);
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"start-up fails", [](fake::NetworkPlatform& p) { p.startupOk = false; }, {"WSAStartup", "gethostname"}},
+        {"gethostname fails", [](fake::NetworkPlatform& p) { p.hostNameOk = false; },
+         {"WSAStartup", "gethostname", "WSACleanup"}},
+        {"host name of 64 characters", [](fake::NetworkPlatform& p) { p.hostName = std::string(64, 'h'); },
+         {"WSAStartup", "gethostname", "WSACleanup"}},
+        {"gethostbyname finds nothing", [](fake::NetworkPlatform& p) { p.hostFound = false; },
+         {"WSAStartup", "gethostname", "gethostbyname", "WSACleanup"}},
+        {"empty address list", [](fake::NetworkPlatform& p) { p.addresses.clear(); },
+         {"WSAStartup", "gethostname", "gethostbyname", "WSACleanup"}},
+        {"inet_ntoa gives no text", [](fake::NetworkPlatform& p) { p.textOk = false; },
+         {"WSAStartup", "gethostname", "gethostbyname", "inet_ntoa", "WSACleanup"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake::ResetNetwork();
+        c.script(platform());
+        EXPECT_EQ(Collect(), "");
+        EXPECT_EQ(platform().calls, c.calls);
+        EXPECT_EQ(platform().cleanups, platform().startups);
+    }
+}
+
+TEST_F(CollectLocalIpV4Test, AFailedStartUpDoesNotStopTheCollection) {
+    // The host keeps its own start-up: the collection works and ends nothing of it.
+    platform().startupOk = false;
+    platform().startedByHost = true;
+    EXPECT_EQ(Collect(), "192.0.2.7");
+    EXPECT_EQ(platform().cleanups, 0);
+    EXPECT_EQ(platform().calls, (std::vector<std::string>{"WSAStartup", "gethostname", "gethostbyname", "inet_ntoa"}));
+}
+
+TEST_F(CollectLocalIpV4Test, AHostNameOf63CharactersFits) {
+    platform().hostName = std::string(63, 'h');
+    EXPECT_EQ(Collect(), "192.0.2.7");
+    EXPECT_EQ(platform().resolvedName, platform().hostName);
+}
+
+}  // namespace
+}  // namespace vek

@@ -1,0 +1,122 @@
+#include "fakes/FakeNetworkPlatform.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace vek::fake {
+
+namespace {
+
+NetworkPlatform state;
+
+void StoreLe32(std::uint8_t* out, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+void WriteField(std::uint8_t* buffer, std::uint32_t length, std::uint64_t at, const std::uint8_t* bytes,
+                std::size_t size) {
+    if (at + size <= length) std::memcpy(buffer + at, bytes, size);
+}
+
+bool LayerUp() { return state.startedByHost || state.startups > state.cleanups; }
+
+// Every socket call ends the life of the last inet_ntoa text.
+void SocketCall(const char* name) {
+    state.calls.push_back(name);
+    std::memset(state.text, 'X', sizeof state.text - 1);
+    state.text[sizeof state.text - 1] = 0;
+}
+
+}  // namespace
+
+std::vector<AdapterRecord> AdapterChain(const std::vector<std::pair<std::uint32_t, std::array<std::uint8_t, 8>>>& typed) {
+    std::vector<AdapterRecord> records;
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        AdapterRecord record;
+        record.type = typed[i].first;
+        record.address = typed[i].second;
+        record.offset = static_cast<std::uint32_t>(i) * AdapterRecordSize;
+        record.next = i + 1 < typed.size() ? static_cast<int>(i + 1) : -1;
+        records.push_back(record);
+    }
+    return records;
+}
+
+NetworkPlatform& Network() { return state; }
+void ResetNetwork() { state = NetworkPlatform(); }
+
+}  // namespace vek::fake
+
+namespace vek::platform {
+
+using fake::Network;
+
+std::uint32_t ReadAdapterList(std::uint8_t* buffer, std::uint32_t* length) {
+    auto& s = Network();
+    ++s.adapterCalls;
+    s.lengthOffered = *length;
+    // Addresses are 32 bits wide on the platform; the collector counts the same way.
+    const auto base = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(buffer));
+    for (const fake::AdapterRecord& record : s.records) {
+        std::uint32_t next = 0;
+        if (record.linkOffset) {
+            next = base + *record.linkOffset;
+        } else if (record.next >= 0) {
+            next = base + s.records[static_cast<std::size_t>(record.next)].offset;
+        }
+        std::uint8_t type[4];
+        fake::StoreLe32(type, record.type);
+        std::uint8_t link[4];
+        fake::StoreLe32(link, next);
+        fake::WriteField(buffer, *length, record.offset + std::uint64_t{AdapterRecordNextOffset}, link, 4);
+        fake::WriteField(buffer, *length, record.offset + std::uint64_t{AdapterRecordAddressOffset},
+                         record.address.data(), record.address.size());
+        fake::WriteField(buffer, *length, record.offset + std::uint64_t{AdapterRecordTypeOffset}, type, 4);
+    }
+    *length = s.lengthReported;
+    return s.adaptersResult;
+}
+
+bool StartSocketLayer(std::uint16_t version) {
+    auto& s = Network();
+    fake::SocketCall("WSAStartup");
+    s.versionAsked = version;
+    if (!s.startupOk) return false;
+    ++s.startups;
+    return true;
+}
+
+void EndSocketLayer() {
+    fake::SocketCall("WSACleanup");
+    ++Network().cleanups;
+}
+
+bool ReadHostName(char* buffer, std::uint32_t length) {
+    auto& s = Network();
+    fake::SocketCall("gethostname");
+    s.hostNameLengthOffered = length;
+    s.hostNameBufferWasZero = true;
+    for (std::uint32_t i = 0; i < length; ++i) s.hostNameBufferWasZero &= buffer[i] == 0;
+    if (!s.hostNameOk || !fake::LayerUp() || s.hostName.size() + 1 > length) return false;
+    std::memcpy(buffer, s.hostName.c_str(), s.hostName.size() + 1);
+    return true;
+}
+
+bool ResolveFirstAddress(const char* hostName, std::uint8_t (&address)[4]) {
+    auto& s = Network();
+    fake::SocketCall("gethostbyname");
+    s.resolvedName = hostName;
+    if (!s.hostFound || !fake::LayerUp() || s.addresses.empty()) return false;
+    std::memcpy(address, s.addresses.front().data(), 4);
+    return true;
+}
+
+const char* ConvertAddressToText(const std::uint8_t (&address)[4]) {
+    auto& s = Network();
+    fake::SocketCall("inet_ntoa");
+    if (!s.textOk) return nullptr;
+    std::snprintf(s.text, sizeof s.text, "%u.%u.%u.%u", address[0], address[1], address[2], address[3]);
+    return s.text;
+}
+
+}  // namespace vek::platform
