@@ -35,8 +35,7 @@ TEST(BoundaryUnderWine, EveryExportStaysWithinThe32Bytes) {
 // Exports whose collectors find nothing yet leave the caller's buffer as it was.
 TEST(BoundaryUnderWine, ExportsWithoutAResultLeaveTheBufferUntouched) {
     const char* const pending[] = {
-        "GetBindingBios", "GetBindingMacAddress", "GetBindingMotherBoard",
-        "GetBindingProcessor", "GetDisplayLocalIpV4",
+        "GetBindingBios", "GetBindingMotherBoard",
     };
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     for (const char* name : pending) {
