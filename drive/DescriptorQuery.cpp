@@ -1,0 +1,51 @@
+// The third method on the NT family: each physical drive's storage device descriptor,
+// whose serial number text is decoded and offered.
+
+#include <array>
+
+#include "drive/DescriptorText.h"
+#include "drive/DeviceAccess.h"
+#include "drive/DriveBytes.h"
+#include "drive/DriveQueryMethods.h"
+#include "drive/IdentifyRecord.h"
+
+namespace vek {
+namespace {
+
+// STORAGE_PROPERTY_QUERY for StorageDeviceProperty (0) and PropertyStandardQuery (0):
+// every byte zero.
+constexpr std::size_t PropertyQuerySize = 12;
+
+// SerialNumberOffset, taken as a signed number: the decoder gives an empty text for an
+// offset of zero or below.
+std::int32_t SerialNumberOffset(const std::array<std::uint8_t, DescriptorReplySize>& reply) {
+    return static_cast<std::int32_t>(drive_bytes::ReadLe32(reply, DescriptorSerialOffsetField));
+}
+
+}  // namespace
+
+bool QueryStorageDeviceDescriptor() {
+    bool accepted = false;
+    const std::array<std::uint8_t, PropertyQuerySize> query{};
+    std::array<std::uint8_t, DescriptorReplySize> reply;
+    std::array<std::uint8_t, DescriptorCandidateSize> candidate;
+    for (int d = 0; d < DeviceIndexCount; ++d) {
+        // No access rights are asked: the property query needs none.
+        const ScopedDevice device(platform::OpenDevice(PhysicalDrivePath(d).text, 0,
+                                                       platform::ShareRead | platform::ShareWrite,
+                                                       platform::DispositionOpenExisting, 0));
+        if (!device.IsOpen()) continue;
+
+        reply.fill(0);
+        if (!platform::ControlDevice(device.get(), platform::ControlStorageQueryProperty, query.data(),
+                                     PropertyQuerySize, reply.data(), DescriptorReplySize)) {
+            continue;
+        }
+        candidate.fill(0);
+        DecodeDescriptorText(reply, SerialNumberOffset(reply), candidate);
+        if (OfferDriveSerial(DriveSerialBuffer, candidate)) accepted = true;
+    }
+    return accepted;
+}
+
+}  // namespace vek

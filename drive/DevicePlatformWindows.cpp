@@ -1,0 +1,54 @@
+#include "boundary/WindowsHeaders.h"
+#include "drive/DevicePlatform.h"
+
+#include <winioctl.h>
+#include <ntddscsi.h>
+
+#include <cstddef>
+
+#include "drive/DescriptorText.h"
+#include "drive/DriveRequests.h"
+
+namespace vek::platform {
+
+static_assert(AccessGenericRead == GENERIC_READ && AccessGenericWrite == GENERIC_WRITE);
+static_assert(ShareRead == FILE_SHARE_READ && ShareWrite == FILE_SHARE_WRITE && ShareDelete == FILE_SHARE_DELETE);
+static_assert(DispositionOpenExisting == OPEN_EXISTING && FlagDeleteOnClose == FILE_FLAG_DELETE_ON_CLOSE);
+static_assert(ControlSmartGetVersion == SMART_GET_VERSION && ControlSmartReceiveDriveData == SMART_RCV_DRIVE_DATA);
+static_assert(ControlScsiMiniport == IOCTL_SCSI_MINIPORT && ControlStorageQueryProperty == IOCTL_STORAGE_QUERY_PROPERTY);
+static_assert(PriorityRealtime == REALTIME_PRIORITY_CLASS && PriorityNormal == NORMAL_PRIORITY_CLASS);
+static_assert(MessageIconError == (MB_ICONERROR | MB_OK));
+
+// The records the portable code lays out byte by byte, as the SDK declares them.
+static_assert(sizeof(GETVERSIONINPARAMS) == GetVersionReplySize);
+static_assert(offsetof(GETVERSIONINPARAMS, bIDEDeviceMap) == GetVersionDeviceMapOffset);
+static_assert(sizeof(SENDCMDINPARAMS) == SmartRequestSize);
+static_assert(offsetof(SENDCMDOUTPARAMS, bBuffer) == SmartReplyDataOffset);
+static_assert(SmartReplySize == offsetof(SENDCMDOUTPARAMS, bBuffer) + 512);
+static_assert(MiniportReplyDataOffset == sizeof(SRB_IO_CONTROL) + offsetof(SENDCMDOUTPARAMS, bBuffer));
+static_assert(MiniportAreaSize == sizeof(SRB_IO_CONTROL) + sizeof(SENDCMDOUTPARAMS) + 512);
+static_assert(sizeof(STORAGE_PROPERTY_QUERY) == 12);
+static_assert(offsetof(STORAGE_DEVICE_DESCRIPTOR, SerialNumberOffset) == DescriptorSerialOffsetField);
+
+DeviceHandle OpenDevice(const char* path, std::uint32_t access, std::uint32_t shareMode,
+                        std::uint32_t creationDisposition, std::uint32_t flagsAndAttributes) {
+    const HANDLE device = CreateFileA(path, access, shareMode, nullptr, creationDisposition, flagsAndAttributes, nullptr);
+    return reinterpret_cast<DeviceHandle>(device);
+}
+
+bool ControlDevice(DeviceHandle device, std::uint32_t controlCode, const std::uint8_t* input,
+                   std::uint32_t inputLength, std::uint8_t* output, std::uint32_t outputLength) {
+    DWORD returned = 0;
+    return DeviceIoControl(reinterpret_cast<HANDLE>(device), controlCode, const_cast<std::uint8_t*>(input), inputLength,
+                           output, outputLength, &returned, nullptr) != FALSE;
+}
+
+void CloseDevice(DeviceHandle device) { CloseHandle(reinterpret_cast<HANDLE>(device)); }
+
+void SetOwnPriorityClass(std::uint32_t priorityClass) { SetPriorityClass(GetCurrentProcess(), priorityClass); }
+
+void ShowMessageBox(const char* text, const char* caption, std::uint32_t type) {
+    MessageBoxA(nullptr, text, caption, type);
+}
+
+}  // namespace vek::platform

@@ -1,0 +1,131 @@
+#include "fakes/FakeDevicePlatform.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vek::fake {
+
+namespace {
+
+DevicePlatform state;
+
+constexpr std::uint32_t LegacyReportCode = 1;
+constexpr std::size_t VersionReplySize = 24;
+constexpr std::size_t SmartHeaderSize = 16;
+constexpr std::size_t MiniportDataOffset = 28 + 16;
+
+void PutLittleEndian32(std::uint8_t* at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// What the driver behind `device` does with one request; false when it fails.
+bool Answer(const Device& device, std::uint32_t code, const std::uint8_t* input, std::uint32_t inputLength,
+            std::uint8_t* output, std::uint32_t outputLength) {
+    switch (code) {
+        case platform::ControlSmartGetVersion:
+            if (!device.versionOk || outputLength < VersionReplySize) return false;
+            std::memset(output, 0, VersionReplySize);
+            output[0] = 1;
+            output[1] = 1;
+            output[3] = device.deviceMap;
+            return true;
+        case platform::ControlSmartReceiveDriveData:
+            if (!device.smartIdentify || outputLength < SmartHeaderSize + 512) return false;
+            PutLittleEndian32(output, 512);
+            std::memset(output + 4, 0, SmartHeaderSize - 4);
+            std::memcpy(output + SmartHeaderSize, device.smartIdentify->data(), 512);
+            return true;
+        case platform::ControlScsiMiniport: {
+            if (inputLength < 41 || outputLength < MiniportDataOffset + 512) return false;
+            const std::uint8_t target = input[40];
+            if (target > 1 || !device.miniportIdentify[target]) return false;
+            const IdentifyData& data = *device.miniportIdentify[target];
+            PutLittleEndian32(output + 28, 512);
+            std::memset(output + 32, 0, 12);
+            std::memcpy(output + MiniportDataOffset, data.data(), 512);
+            return true;
+        }
+        case platform::ControlStorageQueryProperty:
+            if (!device.descriptor) return false;
+            std::memcpy(output, device.descriptor->data(), std::min<std::size_t>(device.descriptor->size(), outputLength));
+            return true;
+        case LegacyReportCode:
+            if (!device.legacyReport) return false;
+            std::memcpy(output, device.legacyReport->data(), device.legacyReport->size());
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+DevicePlatform& Devices() { return state; }
+void ResetDevices() { state = DevicePlatform(); }
+
+std::vector<ControlCall> ControlsTo(const std::string& path) {
+    std::vector<ControlCall> calls;
+    for (const ControlCall& call : state.controls) {
+        if (call.path == path) calls.push_back(call);
+    }
+    return calls;
+}
+
+}  // namespace vek::fake
+
+namespace vek::platform {
+
+using fake::Devices;
+
+DeviceHandle OpenDevice(const char* path, std::uint32_t access, std::uint32_t shareMode,
+                        std::uint32_t creationDisposition, std::uint32_t flagsAndAttributes) {
+    auto& s = Devices();
+    const auto found = s.devices.find(path);
+    const bool opens = found != s.devices.end() && found->second.opens;
+    s.opens.push_back({path, access, shareMode, creationDisposition, flagsAndAttributes, opens});
+    if (!opens) return InvalidDeviceHandle;
+    const DeviceHandle handle = s.nextHandle++;
+    s.openHandles[handle] = path;
+    return handle;
+}
+
+bool ControlDevice(DeviceHandle device, std::uint32_t controlCode, const std::uint8_t* input,
+                   std::uint32_t inputLength, std::uint8_t* output, std::uint32_t outputLength) {
+    auto& s = Devices();
+    fake::ControlCall call{};
+    call.code = controlCode;
+    call.inputLength = inputLength;
+    call.outputLength = outputLength;
+    call.inputIsOutput = input != nullptr && input == output;
+    call.outputAddress = reinterpret_cast<std::uintptr_t>(output);
+    call.priorityClass = s.priorityClass;
+    if (input != nullptr) call.input.assign(input, input + inputLength);
+    call.outputZeroBefore =
+        !call.inputIsOutput && std::all_of(output, output + outputLength, [](std::uint8_t b) { return b == 0; });
+
+    const auto open = s.openHandles.find(device);
+    if (open != s.openHandles.end()) {
+        call.path = open->second;
+        call.succeeded = fake::Answer(s.devices.at(open->second), controlCode, input, inputLength, output, outputLength);
+    }
+    s.controls.push_back(call);
+    return call.succeeded;
+}
+
+void CloseDevice(DeviceHandle device) {
+    auto& s = Devices();
+    if (s.openHandles.erase(device) == 0) ++s.badCloses;
+}
+
+void SetOwnPriorityClass(std::uint32_t priorityClass) {
+    auto& s = Devices();
+    s.priorityChanges.push_back(priorityClass);
+    s.priorityClass = priorityClass;
+}
+
+void ShowMessageBox(const char* text, const char* caption, std::uint32_t type) {
+    auto& s = Devices();
+    s.messageBoxes.push_back({text, caption, type, s.priorityClass});
+}
+
+}  // namespace vek::platform
