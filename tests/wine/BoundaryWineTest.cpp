@@ -32,20 +32,5 @@ TEST(BoundaryUnderWine, EveryExportStaysWithinThe32Bytes) {
     CoUninitialize();
 }
 
-// Exports whose collectors find nothing yet leave the caller's buffer as it was.
-TEST(BoundaryUnderWine, ExportsWithoutAResultLeaveTheBufferUntouched) {
-    const char* const pending[] = {
-        "GetBindingBios", "GetBindingMotherBoard",
-    };
-    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    for (const char* name : pending) {
-        SCOPED_TRACE(name);
-        GuardedBuffer buffer(0x6B);
-        Function(name)(buffer.data());
-        EXPECT_TRUE(buffer.Untouched(0x6B));
-    }
-    CoUninitialize();
-}
-
 }  // namespace
 }  // namespace vek::wine

@@ -1,0 +1,113 @@
+#include "boundary/WindowsHeaders.h"
+#include "collectors/WmiPlatform.h"
+
+#include <objbase.h>
+#include <oleauto.h>
+#include <wbemcli.h>
+
+#include <cstring>
+#include <vector>
+
+namespace vek::platform {
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t));
+static_assert(sizeof(GUID) == sizeof(ComGuid));
+static_assert(sizeof(VARIANT) <= sizeof(VariantSlot::Bytes));
+static_assert(alignof(VARIANT) <= alignof(VariantSlot));
+
+namespace {
+
+GUID ToGuid(const ComGuid& guid) {
+    GUID out;
+    std::memcpy(&out, &guid, sizeof out);
+    return out;
+}
+
+template <class Interface>
+Interface* As(ComReference reference) {
+    return reinterpret_cast<Interface*>(reference);
+}
+
+BSTR AsBstr(ComString text) { return reinterpret_cast<BSTR>(text); }
+
+VARIANT* AsVariant(VariantSlot* value) { return reinterpret_cast<VARIANT*>(value->Bytes); }
+const VARIANT* AsVariant(const VariantSlot& value) { return reinterpret_cast<const VARIANT*>(value.Bytes); }
+
+const wchar_t* AsWide(const char16_t* text) { return reinterpret_cast<const wchar_t*>(text); }
+
+}  // namespace
+
+std::int32_t CreateComInstance(const ComGuid& classId, ComReference outer, std::uint32_t context,
+                               const ComGuid& interfaceId, ComReference* object) {
+    const GUID clsid = ToGuid(classId);
+    const GUID iid = ToGuid(interfaceId);
+    void* instance = nullptr;
+    const HRESULT result = CoCreateInstance(clsid, As<IUnknown>(outer), context, iid, &instance);
+    *object = reinterpret_cast<ComReference>(instance);
+    return result;
+}
+
+ComString AllocateComString(const char16_t* text) { return reinterpret_cast<ComString>(SysAllocString(AsWide(text))); }
+
+void FreeComString(ComString text) { SysFreeString(AsBstr(text)); }
+
+std::int32_t ConnectWbemServer(ComReference locator, ComString networkResource, ComString user,
+                               ComString password, ComString locale, std::int32_t securityFlags,
+                               ComString authority, ComReference context, ComReference* services) {
+    IWbemServices* connected = nullptr;
+    const HRESULT result =
+        As<IWbemLocator>(locator)->ConnectServer(AsBstr(networkResource), AsBstr(user), AsBstr(password),
+                                                 AsBstr(locale), securityFlags, AsBstr(authority),
+                                                 As<IWbemContext>(context), &connected);
+    *services = reinterpret_cast<ComReference>(connected);
+    return result;
+}
+
+std::int32_t SetComProxyBlanket(ComReference proxy, std::uint32_t authnService, std::uint32_t authzService,
+                                const char16_t* serverPrincipalName, std::uint32_t authnLevel,
+                                std::uint32_t impLevel, std::uintptr_t authInfo, std::uint32_t capabilities) {
+    return CoSetProxyBlanket(As<IUnknown>(proxy), authnService, authzService,
+                             const_cast<OLECHAR*>(AsWide(serverPrincipalName)), authnLevel, impLevel,
+                             reinterpret_cast<RPC_AUTH_IDENTITY_HANDLE>(authInfo), capabilities);
+}
+
+std::int32_t ExecWbemQuery(ComReference services, ComString queryLanguage, ComString query, std::int32_t flags,
+                           ComReference context, ComReference* enumerator) {
+    IEnumWbemClassObject* results = nullptr;
+    const HRESULT result = As<IWbemServices>(services)->ExecQuery(AsBstr(queryLanguage), AsBstr(query), flags,
+                                                                   As<IWbemContext>(context), &results);
+    *enumerator = reinterpret_cast<ComReference>(results);
+    return result;
+}
+
+void NextWbemObjects(ComReference enumerator, std::int32_t timeout, std::uint32_t count, ComReference* objects,
+                     std::uint32_t* returned) {
+    std::vector<IWbemClassObject*> delivered(count, nullptr);
+    ULONG n = 0;
+    As<IEnumWbemClassObject>(enumerator)->Next(timeout, count, delivered.data(), &n);
+    for (ULONG i = 0; i < n && i < count; ++i) objects[i] = reinterpret_cast<ComReference>(delivered[i]);
+    *returned = n;
+}
+
+void ReadWbemProperty(ComReference object, const char16_t* name, std::int32_t flags, VariantSlot* value) {
+    As<IWbemClassObject>(object)->Get(AsWide(name), flags, AsVariant(value), nullptr, nullptr);
+}
+
+void InitializeVariant(VariantSlot* value) { VariantInit(AsVariant(value)); }
+
+void ClearVariant(VariantSlot* value) { VariantClear(AsVariant(value)); }
+
+std::uint16_t VariantType(const VariantSlot& value) { return AsVariant(value)->vt; }
+
+const char16_t* VariantText(const VariantSlot& value) {
+    return reinterpret_cast<const char16_t*>(AsVariant(value)->bstrVal);
+}
+
+void ReleaseComReference(ComReference reference) { As<IUnknown>(reference)->Release(); }
+
+void ConvertToMultiByte(std::uint32_t codePage, std::uint32_t flags, const char16_t* text, std::int32_t length,
+                        char* output, std::int32_t capacity) {
+    WideCharToMultiByte(codePage, flags, AsWide(text), length, output, capacity, nullptr, nullptr);
+}
+
+}  // namespace vek::platform
