@@ -290,9 +290,11 @@ void ExpectDigestOf(const std::vector<std::uint8_t>& expected, const GuardedBuff
     EXPECT_EQ(Hex(buffer.contents()), Hex(ToVector(ExpectedBindingDigest(expected))));
 }
 
-class WmiPropertiesUnderWine : public ::testing::TestWithParam<const WmiClass*> {
+void PrintTo(const WmiClass& wmiClass, std::ostream* out) { *out << wmiClass.exportName; }
+
+class WmiPropertiesUnderWine : public ::testing::TestWithParam<WmiClass> {
 protected:
-    const WmiClass& wmiClass() const { return *GetParam(); }
+    const WmiClass& wmiClass() const { return GetParam(); }
     Export exported() const { return Function(wmiClass().exportName); }
 };
 
@@ -367,9 +369,10 @@ TEST_P(WmiPropertiesUnderWine, AThreadWithoutComUsesTheMultithreadedApartmentTha
     ExpectDigestOf(expected, buffer, 0x3C);
 }
 
-INSTANTIATE_TEST_SUITE_P(Classes, WmiPropertiesUnderWine, ::testing::Values(&BaseBoard, &Bios),
-                         [](const ::testing::TestParamInfo<const WmiClass*>& info) {
-                             return std::string(info.param == &BaseBoard ? "BaseBoard" : "Bios");
+INSTANTIATE_TEST_SUITE_P(Classes, WmiPropertiesUnderWine, ::testing::Values(BaseBoard, Bios),
+                         [](const ::testing::TestParamInfo<WmiClass>& info) {
+                             const std::wstring name = info.param.className;
+                             return std::string(name.begin(), name.end());
                          });
 
 }  // namespace
