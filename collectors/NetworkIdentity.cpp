@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "boundary/LittleEndian.h"
 #include "collectors/NetworkPlatform.h"
 
 namespace vek {
@@ -16,28 +17,23 @@ constexpr std::size_t LongestAddressText = 15;  // 255.255.255.255
 constexpr std::uint32_t AdapterRecordReadExtent = platform::AdapterRecordTypeOffset + 4;
 static_assert(AdapterRecordReadExtent <= AdapterListSize);
 
-std::uint32_t ReadLe32(const std::uint8_t* bytes) {
-    return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
-           std::uint32_t{bytes[3]} << 24;
-}
-
 // The records of the chain in chain order. Next holds a 32-bit address that the platform
 // wrote into this same buffer, so the following record lies at Next minus the buffer's
 // address (counted modulo 2^32, the width of an address in the 32-bit build).
-std::vector<AdapterEntry> ReadAdapterChain(const std::uint8_t* buffer) {
-    const auto base = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(buffer));
+std::vector<AdapterEntry> ReadAdapterChain(std::span<const std::uint8_t, AdapterListSize> buffer) {
+    const auto base = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(buffer.data()));
     std::vector<AdapterEntry> entries;
     std::uint32_t offset = 0;
     // A cycle or a damaged chain ends at the record limit; a link that leaves the buffer
     // ends the walk before anything outside it is read.
     while (entries.size() < MaxAdapterRecords) {
-        const std::uint8_t* record = buffer + offset;
         AdapterEntry entry;
-        entry.Type = ReadLe32(record + platform::AdapterRecordTypeOffset);
-        std::memcpy(entry.Address.data(), record + platform::AdapterRecordAddressOffset, entry.Address.size());
+        entry.Type = little_endian::Read32(buffer, offset + platform::AdapterRecordTypeOffset);
+        std::memcpy(entry.Address.data(), buffer.data() + offset + platform::AdapterRecordAddressOffset,
+                    entry.Address.size());
         entries.push_back(entry);
 
-        const std::uint32_t next = ReadLe32(record + platform::AdapterRecordNextOffset);
+        const std::uint32_t next = little_endian::Read32(buffer, offset + platform::AdapterRecordNextOffset);
         if (next == 0) break;
         offset = next - base;
         if (offset > AdapterListSize - AdapterRecordReadExtent) break;

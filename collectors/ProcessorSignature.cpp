@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "boundary/LittleEndian.h"
+
 namespace vek {
 namespace {
 
@@ -15,17 +17,10 @@ constexpr std::uint32_t CacheLeaf = 0x80000006;
 
 constexpr std::size_t SignatureReserve = 256;
 
-void StoreLe32(std::uint8_t* out, std::uint32_t value) {
-    out[0] = static_cast<std::uint8_t>(value);
-    out[1] = static_cast<std::uint8_t>(value >> 8);
-    out[2] = static_cast<std::uint8_t>(value >> 16);
-    out[3] = static_cast<std::uint8_t>(value >> 24);
-}
-
 // Register bytes are text up to the first zero byte; a text that fills them all is whole.
 void AppendRegisterText(std::string& text, const std::uint32_t* registers, std::size_t count) {
     std::uint8_t bytes[48] = {};
-    for (std::size_t i = 0; i < count; ++i) StoreLe32(bytes + 4 * i, registers[i]);
+    for (std::size_t i = 0; i < count; ++i) little_endian::Put32(bytes, 4 * i, registers[i]);
     const auto* chars = reinterpret_cast<const char*>(bytes);
     text.append(chars, strnlen(chars, 4 * count));
 }

@@ -5,7 +5,7 @@
 
 #include "drive/DescriptorText.h"
 #include "drive/DeviceAccess.h"
-#include "drive/DriveBytes.h"
+#include "boundary/LittleEndian.h"
 #include "drive/DriveQueryMethods.h"
 #include "drive/IdentifyRecord.h"
 
@@ -19,7 +19,7 @@ constexpr std::size_t PropertyQuerySize = 12;
 // SerialNumberOffset, taken as a signed number: the decoder gives an empty text for an
 // offset of zero or below.
 std::int32_t SerialNumberOffset(const std::array<std::uint8_t, DescriptorReplySize>& reply) {
-    return static_cast<std::int32_t>(drive_bytes::ReadLe32(reply, DescriptorSerialOffsetField));
+    return static_cast<std::int32_t>(little_endian::Read32(reply, DescriptorSerialOffsetField));
 }
 
 }  // namespace

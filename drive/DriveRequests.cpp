@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "drive/DriveBytes.h"
+#include "boundary/LittleEndian.h"
 
 namespace vek {
 namespace {
 
-using drive_bytes::PutLe32;
+using little_endian::Put32;
 
 // SENDCMDINPARAMS, relative to its own start.
 constexpr std::size_t CmdBufferSize = 0;
@@ -39,7 +39,7 @@ constexpr char MiniportSignature[] = "SCSIDISK";
 
 std::array<std::uint8_t, SmartRequestSize> BuildSmartIdentifyRequest(unsigned driveIndex, std::uint8_t deviceMap) {
     std::array<std::uint8_t, SmartRequestSize> request{};
-    PutLe32(request, CmdBufferSize, IdentifyDataLength);
+    Put32(request, CmdBufferSize, IdentifyDataLength);
     request[CmdSectorCountReg] = 1;
     request[CmdDriveHeadReg] = static_cast<std::uint8_t>(DriveHeadMaster | ((driveIndex & 1) ? DriveHeadSlaveBit : 0));
     // The map's high nibble marks packet devices of drives 0 to 3; from drive 4 on the bit
@@ -52,12 +52,12 @@ std::array<std::uint8_t, SmartRequestSize> BuildSmartIdentifyRequest(unsigned dr
 
 std::array<std::uint8_t, MiniportAreaSize> BuildMiniportIdentifyRequest(unsigned target) {
     std::array<std::uint8_t, MiniportAreaSize> area{};
-    PutLe32(area, SrbHeaderLength, SrbSize);
+    Put32(area, SrbHeaderLength, SrbSize);
     std::copy(MiniportSignature, MiniportSignature + 8, area.begin() + SrbSignature);  // no terminator
-    PutLe32(area, SrbTimeout, MiniportTimeout);
-    PutLe32(area, SrbControlCode, IoctlScsiMiniportIdentify);
-    PutLe32(area, SrbReturnCode, 0);
-    PutLe32(area, SrbLength, MiniportDataLength);
+    Put32(area, SrbTimeout, MiniportTimeout);
+    Put32(area, SrbControlCode, IoctlScsiMiniportIdentify);
+    Put32(area, SrbReturnCode, 0);
+    Put32(area, SrbLength, MiniportDataLength);
     // Only the command and the target go into the embedded request; the miniport fills in
     // the rest itself.
     area[SrbSize + CmdCommandReg] = IdentifyDevice;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "boundary/LittleEndian.h"
 #include "drive/DriveBytes.h"
 
 namespace vek {
@@ -18,7 +19,7 @@ constexpr std::size_t AcceptanceLastByte = 19;
 
 IdentifyRecord IdentifyRecordFromBytes(std::span<const std::uint8_t, IdentifyDataSize> bytes) {
     IdentifyRecord record{};
-    for (std::size_t k = 0; k < record.Words.size(); ++k) record.Words[k] = drive_bytes::ReadLe16(bytes, 2 * k);
+    for (std::size_t k = 0; k < record.Words.size(); ++k) record.Words[k] = little_endian::Read16(bytes, 2 * k);
     return record;
 }
 
