@@ -1,5 +1,6 @@
 # Wraps the CMake builds: `make run` runs the host program under Wine, `make test` runs
-# every test, native and under Wine. Both install what is missing first.
+# every test, native and under Wine, `make bench` times every export under Wine. All
+# install what is missing first.
 
 BUILD ?= build
 NATIVE := $(BUILD)/native
@@ -11,7 +12,7 @@ export WINEDLLOVERRIDES := mscoree,mshtml=
 
 WITH_WINE := tools/setup/with-wine.sh
 
-.PHONY: run test deps native win32 clean
+.PHONY: run test bench deps native win32 clean
 
 run: win32
 	$(WITH_WINE) wine $(WIN32)/VekHost.exe
@@ -19,6 +20,9 @@ run: win32
 test: native win32
 	cd $(NATIVE) && ctest --output-on-failure --timeout 300 -j $(JOBS)
 	$(WITH_WINE) sh -c 'cd $(WIN32) && ctest --output-on-failure --timeout 600'
+
+bench: win32
+	$(WITH_WINE) wine $(WIN32)/VekBench.exe
 
 deps:
 	tools/setup/install-dependencies.sh
