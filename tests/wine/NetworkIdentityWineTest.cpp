@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <sstream>
 #include <string>
@@ -93,13 +94,14 @@ TEST(NetworkIdentityUnderWine, BindingMacAddressIsTheDigestOfTheEthernetWords) {
         << "words " << Hex(list.words);
 }
 
-// The first address of the host name, asked by the test itself; none when unresolved.
+// The first address of the host name, asked by the test itself; none when unresolved, or
+// when the name needs more than the library's 64 bytes with its terminator.
 std::string FirstHostAddress() {
     WSADATA data;
     EXPECT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
     char name[256] = {};
     std::string text;
-    if (gethostname(name, sizeof name) == 0) {
+    if (gethostname(name, sizeof name) == 0 && std::strlen(name) < 64) {
         const hostent* entry = gethostbyname(name);
         if (entry != nullptr && entry->h_addr_list[0] != nullptr) {
             const auto* b = reinterpret_cast<const unsigned char*>(entry->h_addr_list[0]);
