@@ -160,6 +160,17 @@ TEST_F(QueryMethods, SmartIdentifySkipsDrivesWithoutADeviceMapOrACompletedReques
     EXPECT_EQ(test::AcceptedSerial(), "NINE");
 }
 
+// A failed version request must not leave an earlier drive's device map in place.
+TEST_F(QueryMethods, SmartIdentifyTakesNoDeviceMapFromAnEarlierDrive) {
+    device(DrivePath(0)).smartIdentify = IdentifyWithSerial(std::string(20, ' '));
+    device(DrivePath(1)).versionOk = false;
+    device(DrivePath(1)).smartIdentify = IdentifyWithSerial("NOVERSION");
+
+    EXPECT_TRUE(QuerySmartIdentify());
+    EXPECT_EQ(fake::ControlsTo(DrivePath(1)).size(), 1u);
+    EXPECT_EQ(test::AcceptedSerial(), "");
+}
+
 TEST_F(QueryMethods, TheLowestDriveWithAnAcceptableSerialWinsAndLaterDrivesAreStillAsked) {
     device(DrivePath(0)).smartIdentify = IdentifyWithSerial(std::string(20, ' '));
     device(DrivePath(2)).smartIdentify = IdentifyWithSerial("S2-FIRST");
@@ -247,6 +258,23 @@ TEST_F(QueryMethods, InPlaceAsksEveryDriveWhoseVersionRequestCompletesWhateverIt
     EXPECT_TRUE(calls[1].inputIsOutput);
 }
 
+// The area is rebuilt for every drive: what drive 0's reply left in it is not sent to drive 1.
+TEST_F(QueryMethods, InPlaceSendsEachDriveAFreshArea) {
+    device(DrivePath(0)).smartIdentify = IdentifyWithSerial(std::string(20, ' '));
+    device(DrivePath(1)).smartIdentify = IdentifyWithSerial("SECOND");
+
+    EXPECT_TRUE(QuerySmartIdentifyInPlace());
+    EXPECT_EQ(test::AcceptedSerial(), "SECOND");
+    std::vector<std::uint8_t> area(33, 0);
+    area[10] = 0xEC;
+    for (int d = 0; d < 2; ++d) {
+        SCOPED_TRACE("drive " + std::to_string(d));
+        const auto calls = fake::ControlsTo(DrivePath(d));
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_EQ(test::Hex(calls[1].input), test::Hex(area));
+    }
+}
+
 TEST_F(QueryMethods, DescriptorSendsTheStandardQueryAndOffersTheDecodedText) {
     device(DrivePath(0)).descriptor = WithSerialOffset(DescriptorWithSerial("GOOD"), 0);  // no serial number
     device(DrivePath(1));                                                                 // the query fails
@@ -302,6 +330,18 @@ TEST_F(QueryMethods, DescriptorSucceedsOnlyWhenTheRuleTakesAText) {
         EXPECT_EQ(test::AcceptedSerial(), c.serial);
         EXPECT_EQ(DriveSerialBuffer[DriveSerialBufferSize - 1], 0);
     }
+}
+
+// Drive 0's decoding leaves the letter A at byte 19 behind an empty text. Drive 1's text has
+// neither end alphanumeric, so only a candidate still holding drive 0's bytes would take it.
+TEST_F(QueryMethods, DescriptorDecodesEachDriveIntoAFreshCandidate) {
+    std::string emptyText = "0000";
+    for (int i = 0; i < 18; ++i) emptyText += "41";
+    device(DrivePath(0)).descriptor = DescriptorWithSerial(emptyText);
+    device(DrivePath(1)).descriptor = DescriptorWithSerial("--");
+
+    EXPECT_TRUE(QueryStorageDeviceDescriptor());
+    EXPECT_EQ(test::AcceptedSerial(), "");
 }
 
 // A legacy report with the given controller and drive flags and one serial per drive slot.
