@@ -77,8 +77,9 @@ void TrimWhiteSpace(Candidate out) {
     const auto first = std::find_if_not(out.begin(), end, IsWhiteSpace);
     if (first == end) return;  // nothing but white space: left as it is
     const auto last = std::find_if_not(std::make_reverse_iterator(end), std::make_reverse_iterator(first), IsWhiteSpace);
-    // Bytes behind the new terminator keep their values.
-    const auto newEnd = std::copy(first, last.base(), out.begin());
+    // Bytes behind the new terminator keep their values. std::copy may move the text toward
+    // the front but not onto itself.
+    const auto newEnd = first == out.begin() ? last.base() : std::copy(first, last.base(), out.begin());
     *newEnd = 0;
 }
 
