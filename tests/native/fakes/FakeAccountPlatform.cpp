@@ -54,7 +54,7 @@ long QueryRegistryValue(RegistryKey key, const char* valueName, std::uint8_t* da
     if (s.answers.empty()) return 2;  // ERROR_FILE_NOT_FOUND
     const fake::RegistryAnswer answer = s.answers.front();
     s.answers.erase(s.answers.begin());
-    std::memcpy(data, answer.written.data(), std::min<std::size_t>(answer.written.size(), *size));
+    std::copy_n(answer.written.begin(), std::min<std::size_t>(answer.written.size(), *size), data);
     *size = answer.reportedSize;
     return answer.result;
 }
