@@ -11,10 +11,6 @@
 namespace vek::wine {
 namespace {
 
-std::vector<std::uint8_t> Digest32(const unsigned char* data) { return std::vector<std::uint8_t>(data, data + 32); }
-
-std::vector<std::uint8_t> ToVector(const std::array<std::uint8_t, 32>& a) { return {a.begin(), a.end()}; }
-
 std::string UserName() {
     char name[512] = {};
     DWORD size = sizeof name;
@@ -30,7 +26,7 @@ TEST(AccountValuesUnderWine, BindingUserNameIsTheDigestOfTheNameAndItsTerminator
 
     GuardedBuffer buffer(0x5A);
     Function("GetBindingUserName")(buffer.data());
-    EXPECT_EQ(Hex(Digest32(buffer.data())), Hex(ToVector(ExpectedBindingDigest(bytes))));
+    EXPECT_EQ(Hex(buffer.contents()), Hex(ExpectedBindingDigest(bytes)));
     EXPECT_TRUE(buffer.GuardsIntact(0x5A));
 }
 
@@ -80,7 +76,7 @@ TEST(AccountValuesUnderWine, BindingWindowsIsTheDigestOfTheProductIdAndOneZeroBy
 
     GuardedBuffer buffer(0xC3);
     Function("GetBindingWindows")(buffer.data());
-    EXPECT_EQ(Hex(Digest32(buffer.data())), Hex(ToVector(ExpectedBindingDigest(bytes))));
+    EXPECT_EQ(Hex(buffer.contents()), Hex(ExpectedBindingDigest(bytes)));
     EXPECT_TRUE(buffer.GuardsIntact(0xC3));
 }
 
@@ -96,8 +92,8 @@ TEST(AccountValuesUnderWine, BindingVideoIsTheDigestOfDisplayDeviceZerosId) {
         return;
     }
     const std::string id(device.DeviceID);
-    EXPECT_EQ(Hex(Digest32(buffer.data())),
-              Hex(ToVector(ExpectedBindingDigest(std::vector<std::uint8_t>(id.begin(), id.end())))));
+    EXPECT_EQ(Hex(buffer.contents()),
+              Hex(ExpectedBindingDigest(std::vector<std::uint8_t>(id.begin(), id.end()))));
     EXPECT_TRUE(buffer.GuardsIntact(0x96));
 }
 

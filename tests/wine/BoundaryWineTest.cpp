@@ -12,16 +12,17 @@ namespace {
 
 TEST(BoundaryUnderWine, EveryExportIgnoresANullBuffer) {
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    for (const char* name : ExportNames) {
-        SCOPED_TRACE(name);
-        Function(name)(nullptr);
+    for (const ExportEntry& entry : ExportTable) {
+        SCOPED_TRACE(entry.Name);
+        Function(entry.Name)(nullptr);
     }
     CoUninitialize();
 }
 
 TEST(BoundaryUnderWine, EveryExportStaysWithinThe32Bytes) {
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    for (const char* name : ExportNames) {
+    for (const ExportEntry& entry : ExportTable) {
+        const char* name = entry.Name;
         SCOPED_TRACE(name);
         for (std::uint8_t fill : {0x00, 0xFF}) {
             GuardedBuffer buffer(fill);

@@ -8,12 +8,6 @@
 
 namespace vek::wine {
 
-const char* const ExportNames[11] = {
-    "GetBindingBios",    "GetBindingHardDrive", "GetBindingMacAddress",   "GetBindingMotherBoard",
-    "GetBindingProcessor", "GetBindingUserName", "GetBindingVideo",       "GetBindingWindows",
-    "GetDisplayComputerName", "GetDisplayLocalIpV4", "GetDisplayUserName",
-};
-
 HMODULE Library() {
     static const HMODULE module = LoadLibraryA("VekNativeSupportX32.dll");
     return module;
@@ -70,5 +64,7 @@ std::string Hex(const std::vector<std::uint8_t>& bytes) {
     }
     return out;
 }
+
+std::string Hex(const std::array<std::uint8_t, 32>& bytes) { return Hex(std::vector<std::uint8_t>(bytes.begin(), bytes.end())); }
 
 }  // namespace vek::wine

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "boundary/WindowsHeaders.h"
+#include "tools/host/ExportTable.h"
 
 #include <objbase.h>
 
@@ -22,9 +23,6 @@ HMODULE Library();
 
 // The export of this name; the test fails when it is missing.
 Export Function(const char* name);
-
-// The eleven export names, in ordinal order.
-extern const char* const ExportNames[11];
 
 // The standard SHA-256 of the bytes, computed by Windows. The library's digest agrees
 // with it for every length whose remainder modulo 64 is not 55.
@@ -46,5 +44,6 @@ struct GuardedBuffer {
 };
 
 std::string Hex(const std::vector<std::uint8_t>& bytes);
+std::string Hex(const std::array<std::uint8_t, 32>& bytes);
 
 }  // namespace vek::wine

@@ -22,8 +22,6 @@ namespace {
 
 constexpr ULONG LibraryAdapterListSize = 10368;
 
-std::vector<std::uint8_t> Digest32(const unsigned char* data) { return std::vector<std::uint8_t>(data, data + 32); }
-
 std::string MacText(const BYTE* address) {
     char text[18];
     std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", address[0], address[1], address[2], address[3],
@@ -90,7 +88,7 @@ TEST(NetworkIdentityUnderWine, BindingMacAddressIsTheDigestOfTheEthernetWords) {
         return;
     }
     const auto expected = ExpectedBindingDigest(list.words);
-    EXPECT_EQ(Hex(Digest32(buffer.data())), Hex(std::vector<std::uint8_t>(expected.begin(), expected.end())))
+    EXPECT_EQ(Hex(buffer.contents()), Hex(expected))
         << "words " << Hex(list.words);
 }
 

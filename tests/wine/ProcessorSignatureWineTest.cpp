@@ -89,8 +89,6 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-std::vector<std::uint8_t> Digest32(const unsigned char* data) { return std::vector<std::uint8_t>(data, data + 32); }
-
 TEST(ProcessorSignatureUnderWine, TheTestsOwnReadingAgreesWithLinux) {
     const std::string cpuinfo = ReadLinuxFile("/proc/cpuinfo");
     ASSERT_FALSE(cpuinfo.empty()) << "/proc/cpuinfo is not readable through Z:";
@@ -129,7 +127,7 @@ TEST(ProcessorSignatureUnderWine, BindingProcessorIsTheDigestOfTheSignature) {
         GTEST_SKIP() << "signature of 55 characters: " << signature;
     }
     const auto expected = ExpectedBindingDigest(std::vector<std::uint8_t>(signature.begin(), signature.end()));
-    EXPECT_EQ(Hex(Digest32(buffer.data())), Hex(std::vector<std::uint8_t>(expected.begin(), expected.end())))
+    EXPECT_EQ(Hex(buffer.contents()), Hex(expected))
         << "signature " << signature;
 }
 
@@ -145,7 +143,7 @@ TEST(ProcessorSignatureUnderWine, EveryProcessorOfTheMachineGivesTheSameDigest) 
         Sleep(0);
         GuardedBuffer buffer(0x00);
         Function("GetBindingProcessor")(buffer.data());
-        digests.push_back(Digest32(buffer.data()));
+        digests.push_back(buffer.contents());
     }
     SetThreadAffinityMask(GetCurrentThread(), processMask);
     ASSERT_FALSE(digests.empty());

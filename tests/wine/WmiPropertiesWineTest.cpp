@@ -273,8 +273,6 @@ std::optional<std::vector<std::wstring>> WmicColumn(const wchar_t* className, co
     return lines;
 }
 
-std::vector<std::uint8_t> ToVector(const std::array<std::uint8_t, 32>& a) { return {a.begin(), a.end()}; }
-
 // The digest that the export must write for the expected bytes, or nothing when no digest
 // may be written. Lengths of remainder 55 modulo 64 have no independent reference.
 void ExpectDigestOf(const std::vector<std::uint8_t>& expected, const GuardedBuffer& buffer, std::uint8_t fill) {
@@ -287,7 +285,7 @@ void ExpectDigestOf(const std::vector<std::uint8_t>& expected, const GuardedBuff
         EXPECT_FALSE(buffer.Untouched(fill));
         GTEST_SKIP() << "the text has " << expected.size() << " bytes: no independent digest reference";
     }
-    EXPECT_EQ(Hex(buffer.contents()), Hex(ToVector(ExpectedBindingDigest(expected))));
+    EXPECT_EQ(Hex(buffer.contents()), Hex(ExpectedBindingDigest(expected)));
 }
 
 void PrintTo(const WmiClass& wmiClass, std::ostream* out) { *out << wmiClass.exportName; }

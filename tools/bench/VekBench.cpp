@@ -8,18 +8,13 @@
 #include <vector>
 
 #include "boundary/WindowsHeaders.h"
+#include "tools/host/ExportTable.h"
 
 #include <objbase.h>
 
 namespace {
 
 using Export = void(__stdcall*)(unsigned char*);
-
-const char* const ExportNames[] = {
-    "GetBindingBios",      "GetBindingHardDrive", "GetBindingMacAddress",   "GetBindingMotherBoard",
-    "GetBindingProcessor", "GetBindingUserName",  "GetBindingVideo",        "GetBindingWindows",
-    "GetDisplayComputerName", "GetDisplayLocalIpV4", "GetDisplayUserName",
-};
 
 double Microseconds(LARGE_INTEGER from, LARGE_INTEGER to, LARGE_INTEGER frequency) {
     return 1e6 * static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
@@ -40,7 +35,8 @@ int main(int argc, char** argv) {
     QueryPerformanceFrequency(&frequency);
     std::printf("%-24s %12s %12s   (%d calls each)\n", "export", "median us", "fastest us", calls);
     int missing = 0;
-    for (const char* name : ExportNames) {
+    for (const vek::ExportEntry& entry : vek::ExportTable) {
+        const char* name = entry.Name;
         const auto function = reinterpret_cast<Export>(reinterpret_cast<void*>(GetProcAddress(library, name)));
         if (function == nullptr) {
             std::printf("%-24s not exported\n", name);

@@ -7,24 +7,13 @@
 #include <string>
 
 #include "boundary/WindowsHeaders.h"
+#include "tools/host/ExportTable.h"
 
 #include <objbase.h>
 
 namespace {
 
 using Export = void(__stdcall*)(unsigned char*);
-
-struct ExportInfo {
-    const char* name;
-    bool binding;
-};
-
-const ExportInfo Exports[] = {
-    {"GetBindingBios", true},          {"GetBindingHardDrive", true},   {"GetBindingMacAddress", true},
-    {"GetBindingMotherBoard", true},   {"GetBindingProcessor", true},   {"GetBindingUserName", true},
-    {"GetBindingVideo", true},         {"GetBindingWindows", true},     {"GetDisplayComputerName", false},
-    {"GetDisplayLocalIpV4", false},    {"GetDisplayUserName", false},
-};
 
 std::string Escaped(const unsigned char* bytes, int length) {
     std::string out;
@@ -41,7 +30,7 @@ std::string Escaped(const unsigned char* bytes, int length) {
     return out;
 }
 
-std::string Describe(const ExportInfo& info, Export function) {
+std::string Describe(const vek::ExportEntry& info, Export function) {
     unsigned char zeros[32] = {};
     unsigned char ones[32];
     for (unsigned char& b : ones) b = 0xFF;
@@ -51,7 +40,7 @@ std::string Describe(const ExportInfo& info, Export function) {
     int written = 0;  // the written bytes form a prefix of the buffer
     while (written < 32 && zeros[written] == ones[written]) ++written;
     if (written == 0) return "left the buffer untouched";
-    if (info.binding) {
+    if (info.Binding) {
         if (written != 32) return std::string("wrote ").append(std::to_string(written)).append(" bytes, not a digest");
         std::string hex;
         char pair[3];
@@ -77,15 +66,15 @@ int main() {
 
     int missing = 0;
     int ordinal = 0;
-    for (const ExportInfo& info : Exports) {
+    for (const vek::ExportEntry& info : vek::ExportTable) {
         ++ordinal;
-        const auto function = reinterpret_cast<Export>(reinterpret_cast<void*>(GetProcAddress(library, info.name)));
+        const auto function = reinterpret_cast<Export>(reinterpret_cast<void*>(GetProcAddress(library, info.Name)));
         if (function == nullptr) {
-            std::printf("%2d %-24s not exported\n", ordinal, info.name);
+            std::printf("%2d %-24s not exported\n", ordinal, info.Name);
             ++missing;
             continue;
         }
-        std::printf("%2d %-24s %s\n", ordinal, info.name, Describe(info, function).c_str());
+        std::printf("%2d %-24s %s\n", ordinal, info.Name, Describe(info, function).c_str());
     }
 
     if (SUCCEEDED(com)) CoUninitialize();
