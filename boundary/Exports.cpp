@@ -3,34 +3,12 @@
 
 #include "VekNativeSupportX32.h"
 #include "boundary/ExportCall.h"
-#include "boundary/Framing.h"
-#include "boundary/WindowsHeaders.h"
 #include "collectors/AccountValues.h"
 #include "collectors/NetworkIdentity.h"
 #include "collectors/ProcessorSignature.h"
 #include "collectors/WmiProperties.h"
-#include "drive/DriveSerialBuffer.h"
-
-namespace {
-
-// The drive serial buffer is process-wide; a host that calls from several threads at once
-// must not see one acquisition overwrite another's result before it is digested.
-SRWLOCK DriveIdentificationLock = SRWLOCK_INIT;
-
-class DriveIdentificationGuard {
-public:
-    DriveIdentificationGuard() { AcquireSRWLockExclusive(&DriveIdentificationLock); }
-    ~DriveIdentificationGuard() { ReleaseSRWLockExclusive(&DriveIdentificationLock); }
-    DriveIdentificationGuard(const DriveIdentificationGuard&) = delete;
-    DriveIdentificationGuard& operator=(const DriveIdentificationGuard&) = delete;
-};
-
-vek::AttributeBytes CollectDriveSerial() {
-    const DriveIdentificationGuard guard;
-    return vek::DriveSerialBytes(vek::AcquireDriveSerial());
-}
-
-}  // namespace
+#include "drive/DriveSerialAcquisition.h"
+#include "support/WindowsHeaders.h"
 
 extern "C" {
 
@@ -41,7 +19,7 @@ void __stdcall GetBindingBios(unsigned char* buffer) {
 }
 
 void __stdcall GetBindingHardDrive(unsigned char* buffer) {
-    vek::RunBindingExport(buffer, CollectDriveSerial);
+    vek::RunBindingExport(buffer, vek::CollectDriveSerial);
 }
 
 void __stdcall GetBindingMacAddress(unsigned char* buffer) {

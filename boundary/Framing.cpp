@@ -16,10 +16,4 @@ void WriteDisplayBytes(const AttributeBytes& bytes, CallerBuffer buffer) {
     std::copy(bytes.begin(), bytes.end(), buffer.begin());
 }
 
-AttributeBytes DriveSerialBytes(std::span<const std::uint8_t, DriveSerialBufferSize> driveSerialBuffer) {
-    if (driveSerialBuffer.back() != 0) return {};
-    const auto end = std::find(driveSerialBuffer.begin(), driveSerialBuffer.end(), std::uint8_t{0});
-    return AttributeBytes(driveSerialBuffer.begin(), end);
-}
-
 }  // namespace vek

@@ -4,8 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "boundary/AttributeBytes.h"
-#include "drive/DriveSerialBuffer.h"
+#include "support/AttributeBytes.h"
 
 namespace vek {
 
@@ -20,9 +19,5 @@ void WriteBindingDigest(const AttributeBytes& bytes, CallerBuffer buffer);
 // Copies a value of 1 to 32 bytes to the front of the buffer, adding no terminator and
 // touching nothing after it. An empty value, or one that does not fit, writes nothing.
 void WriteDisplayBytes(const AttributeBytes& bytes, CallerBuffer buffer);
-
-// The text of the drive serial buffer, without its terminator; empty when the buffer's
-// last byte is not zero, whatever stands before it.
-AttributeBytes DriveSerialBytes(std::span<const std::uint8_t, DriveSerialBufferSize> driveSerialBuffer);
 
 }  // namespace vek

@@ -1,5 +1,7 @@
 #include "boundary/Sha256.h"
 
+#include "support/ByteOrder.h"
+
 namespace vek {
 namespace {
 
@@ -20,18 +22,6 @@ constexpr std::uint32_t InitialState[8] = {
 
 constexpr std::uint32_t RotateRight(std::uint32_t x, unsigned n) { return (x >> n) | (x << (32 - n)); }
 
-std::uint32_t LoadBigEndian32(const std::uint8_t* p) {
-    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-           std::uint32_t{p[3]};
-}
-
-void StoreBigEndian32(std::uint8_t* p, std::uint32_t v) {
-    p[0] = static_cast<std::uint8_t>(v >> 24);
-    p[1] = static_cast<std::uint8_t>(v >> 16);
-    p[2] = static_cast<std::uint8_t>(v >> 8);
-    p[3] = static_cast<std::uint8_t>(v);
-}
-
 void ZeroBlock(Sha256Context& context, std::uint32_t from, std::uint32_t to) {
     for (std::uint32_t i = from; i < to; ++i) context.Block[i] = 0;
 }
@@ -40,7 +30,7 @@ void ZeroBlock(Sha256Context& context, std::uint32_t from, std::uint32_t to) {
 
 void Sha256Compress(Sha256Context& context) {
     std::uint32_t w[64];
-    for (int t = 0; t < 16; ++t) w[t] = LoadBigEndian32(context.Block + 4 * t);
+    for (int t = 0; t < 16; ++t) w[t] = big_endian::Read32(context.Block, 4 * t);
     for (int t = 16; t < 64; ++t) {
         const std::uint32_t s0 = RotateRight(w[t - 15], 7) ^ RotateRight(w[t - 15], 18) ^ (w[t - 15] >> 3);
         const std::uint32_t s1 = RotateRight(w[t - 2], 17) ^ RotateRight(w[t - 2], 19) ^ (w[t - 2] >> 10);
@@ -92,10 +82,11 @@ void Sha256Finish(Sha256Context& context, std::uint8_t* out) {
 
     // The 64-bit length field carries the 32-bit count in its low half.
     ZeroBlock(context, 56, 60);
-    StoreBigEndian32(context.Block + 60, context.BitCount);
+    big_endian::Put32(context.Block, 60, context.BitCount);
     Sha256Compress(context);
 
-    for (int i = 0; i < 8; ++i) StoreBigEndian32(out + 4 * i, context.State[i]);
+    const std::span<std::uint8_t, Sha256Size> digest(out, Sha256Size);
+    for (int i = 0; i < 8; ++i) big_endian::Put32(digest, 4 * i, context.State[i]);
 }
 
 void Sha256Digest(const std::uint8_t* data, std::size_t length, std::uint8_t* out) {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "boundary/AttributeBytes.h"
+#include "support/AttributeBytes.h"
 
 namespace vek {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "boundary/LittleEndian.h"
+#include "support/ByteOrder.h"
 #include "collectors/NetworkPlatform.h"
 
 namespace vek {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "boundary/AttributeBytes.h"
+#include "support/AttributeBytes.h"
 
 namespace vek {
 

@@ -1,4 +1,4 @@
-#include "boundary/WindowsHeaders.h"
+#include "support/WindowsHeaders.h"
 
 #include <winsock2.h>
 #include <iphlpapi.h>

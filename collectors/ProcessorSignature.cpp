@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "boundary/LittleEndian.h"
+#include "support/ByteOrder.h"
 
 namespace vek {
 namespace {

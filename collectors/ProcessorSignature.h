@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "boundary/AttributeBytes.h"
+#include "support/AttributeBytes.h"
 #include "collectors/ProcessorPlatform.h"
 
 namespace vek {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "boundary/AttributeBytes.h"
+#include "support/AttributeBytes.h"
 
 namespace vek {
 

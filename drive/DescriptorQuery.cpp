@@ -5,7 +5,7 @@
 
 #include "drive/DescriptorText.h"
 #include "drive/DeviceAccess.h"
-#include "boundary/LittleEndian.h"
+#include "support/ByteOrder.h"
 #include "drive/DriveQueryMethods.h"
 #include "drive/IdentifyRecord.h"
 

@@ -2,7 +2,7 @@
 
 // The platform calls behind the drive query methods. The Windows side passes each straight
 // through to the Windows function named beside it and decides nothing; native tests link a
-// scripted fake instead. The platform family comes from ReadOsVersion (AccountPlatform.h).
+// scripted fake instead.
 
 #include <cstdint>
 
@@ -30,6 +30,7 @@ inline constexpr std::uint32_t ControlStorageQueryProperty = 0x002D1400;
 inline constexpr std::uint32_t PriorityRealtime = 0x00000100;
 inline constexpr std::uint32_t PriorityNormal = 0x00000020;
 inline constexpr std::uint32_t MessageIconError = 0x00000010;  // with the single OK button
+inline constexpr std::uint32_t PlatformWin32Nt = 2;            // the NT family's platform identifier
 
 // CreateFileA with no security attributes and no template file.
 DeviceHandle OpenDevice(const char* path, std::uint32_t access, std::uint32_t shareMode,
@@ -48,5 +49,13 @@ void SetOwnPriorityClass(std::uint32_t priorityClass);
 
 // MessageBoxA with no owner window; returns when the user dismisses the box.
 void ShowMessageBox(const char* text, const char* caption, std::uint32_t type);
+
+// GetVersionExA with a zeroed 148-byte OSVERSIONINFOA: its dwPlatformId, 0 when the call fails.
+std::uint32_t ReadPlatformId();
+
+// AcquireSRWLockExclusive and ReleaseSRWLockExclusive of the one process-wide lock that
+// guards the drive storage.
+void LockDriveStorage();
+void UnlockDriveStorage();
 
 }  // namespace vek::platform

@@ -1,4 +1,4 @@
-#include "boundary/WindowsHeaders.h"
+#include "support/WindowsHeaders.h"
 #include "drive/DevicePlatform.h"
 
 #include <winioctl.h>
@@ -18,6 +18,8 @@ static_assert(ControlSmartGetVersion == SMART_GET_VERSION && ControlSmartReceive
 static_assert(ControlScsiMiniport == IOCTL_SCSI_MINIPORT && ControlStorageQueryProperty == IOCTL_STORAGE_QUERY_PROPERTY);
 static_assert(PriorityRealtime == REALTIME_PRIORITY_CLASS && PriorityNormal == NORMAL_PRIORITY_CLASS);
 static_assert(MessageIconError == (MB_ICONERROR | MB_OK));
+static_assert(PlatformWin32Nt == VER_PLATFORM_WIN32_NT);
+static_assert(sizeof(OSVERSIONINFOA) == 148);
 
 // The records the portable code lays out byte by byte, as the SDK declares them.
 static_assert(sizeof(GETVERSIONINPARAMS) == GetVersionReplySize);
@@ -50,5 +52,23 @@ void SetOwnPriorityClass(std::uint32_t priorityClass) { SetPriorityClass(GetCurr
 void ShowMessageBox(const char* text, const char* caption, std::uint32_t type) {
     MessageBoxA(nullptr, text, caption, type);
 }
+
+std::uint32_t ReadPlatformId() {
+    OSVERSIONINFOA info = {};
+    info.dwOSVersionInfoSize = sizeof(info);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    GetVersionExA(&info);
+#pragma GCC diagnostic pop
+    return info.dwPlatformId;
+}
+
+namespace {
+SRWLOCK DriveStorageLock = SRWLOCK_INIT;
+}  // namespace
+
+void LockDriveStorage() { AcquireSRWLockExclusive(&DriveStorageLock); }
+
+void UnlockDriveStorage() { ReleaseSRWLockExclusive(&DriveStorageLock); }
 
 }  // namespace vek::platform

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "drive/DriveSerialBuffer.h"
+#include "drive/DriveSerialAcquisition.h"
 
 namespace vek {
 

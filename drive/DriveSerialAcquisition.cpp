@@ -1,13 +1,23 @@
-#include "drive/DriveSerialBuffer.h"
+#include "drive/DriveSerialAcquisition.h"
 
-#include "collectors/AccountPlatform.h"
+#include <algorithm>
+
+#include "drive/DevicePlatform.h"
 #include "drive/DriveQueryMethods.h"
 
 namespace vek {
 namespace {
 
-constexpr std::uint32_t PlatformWin32Nt = 2;  // VER_PLATFORM_WIN32_NT
 constexpr int LegacyAttempts = 10;
+
+// Holds the process-wide drive lock for one acquisition and the read of its result.
+class DriveStorageGuard {
+public:
+    DriveStorageGuard() { platform::LockDriveStorage(); }
+    ~DriveStorageGuard() { platform::UnlockDriveStorage(); }
+    DriveStorageGuard(const DriveStorageGuard&) = delete;
+    DriveStorageGuard& operator=(const DriveStorageGuard&) = delete;
+};
 
 }  // namespace
 
@@ -18,7 +28,7 @@ std::span<const std::uint8_t, DriveSerialBufferSize> AcquireDriveSerial(const Dr
     DriveSerialBuffer[0] = 0;
 
     // A failed version query leaves the platform identifier at 0, outside the NT family.
-    if (platform::ReadOsVersion().PlatformId == PlatformWin32Nt) {
+    if (platform::ReadPlatformId() == platform::PlatformWin32Nt) {
         // The first method that obtained anything ends the chain, even when the acceptance
         // rule took nothing from it; the last resort's own flag changes nothing.
         if (methods.SmartIdentify()) return DriveSerialBuffer;
@@ -35,5 +45,16 @@ std::span<const std::uint8_t, DriveSerialBufferSize> AcquireDriveSerial(const Dr
 }
 
 std::span<const std::uint8_t, DriveSerialBufferSize> AcquireDriveSerial() { return AcquireDriveSerial(DriveQueryMethods); }
+
+AttributeBytes DriveSerialBytes(std::span<const std::uint8_t, DriveSerialBufferSize> driveSerialBuffer) {
+    if (driveSerialBuffer.back() != 0) return {};
+    const auto end = std::find(driveSerialBuffer.begin(), driveSerialBuffer.end(), std::uint8_t{0});
+    return AttributeBytes(driveSerialBuffer.begin(), end);
+}
+
+AttributeBytes CollectDriveSerial() {
+    const DriveStorageGuard guard;
+    return DriveSerialBytes(AcquireDriveSerial());
+}
 
 }  // namespace vek

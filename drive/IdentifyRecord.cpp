@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "boundary/LittleEndian.h"
+#include "support/ByteOrder.h"
 #include "drive/DriveBytes.h"
 
 namespace vek {

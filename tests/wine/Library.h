@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "boundary/WindowsHeaders.h"
-#include "tools/host/ExportTable.h"
+#include "support/WindowsHeaders.h"
+#include "support/ExportTable.h"
 
 #include <objbase.h>
 

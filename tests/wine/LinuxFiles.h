@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "boundary/WindowsHeaders.h"
+#include "support/WindowsHeaders.h"
 
 namespace vek::wine {
 

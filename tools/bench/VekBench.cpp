@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "boundary/WindowsHeaders.h"
-#include "tools/host/ExportTable.h"
+#include "support/WindowsHeaders.h"
+#include "support/ExportTable.h"
 
 #include <objbase.h>
 

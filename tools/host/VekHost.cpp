@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "boundary/WindowsHeaders.h"
-#include "tools/host/ExportTable.h"
+#include "support/WindowsHeaders.h"
+#include "support/ExportTable.h"
 
 #include <objbase.h>
 
@@ -65,16 +65,14 @@ int main() {
     const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
 
     int missing = 0;
-    int ordinal = 0;
     for (const vek::ExportEntry& info : vek::ExportTable) {
-        ++ordinal;
         const auto function = reinterpret_cast<Export>(reinterpret_cast<void*>(GetProcAddress(library, info.Name)));
         if (function == nullptr) {
-            std::printf("%2d %-24s not exported\n", ordinal, info.Name);
+            std::printf("%2d %-24s not exported\n", info.Ordinal, info.Name);
             ++missing;
             continue;
         }
-        std::printf("%2d %-24s %s\n", ordinal, info.Name, Describe(info, function).c_str());
+        std::printf("%2d %-24s %s\n", info.Ordinal, info.Name, Describe(info, function).c_str());
     }
 
     if (SUCCEEDED(com)) CoUninitialize();

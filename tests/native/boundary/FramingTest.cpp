@@ -73,33 +73,5 @@ TEST(WriteDisplayBytes, WritesNothingForAnEmptyValueOrOneLongerThan32Bytes) {
         buffer.ExpectGuardsIntact(0x11);
     }
 }
-
-TEST(DriveSerialBytes, TakesTheTextBeforeTheFirstZeroByte) {
-    std::array<std::uint8_t, DriveSerialBufferSize> drive{};
-    drive[0] = 'A';
-    drive[1] = 'B';
-    drive[2] = 'C';
-    drive[5] = 'Z';  // left behind by an older, longer text
-    EXPECT_EQ(DriveSerialBytes(drive), Bytes("ABC"));
-}
-
-TEST(DriveSerialBytes, IsEmptyForAnEmptyTextOrANonZeroLastByte) {
-    std::array<std::uint8_t, DriveSerialBufferSize> drive{};
-    EXPECT_TRUE(DriveSerialBytes(drive).empty());
-
-    drive[0] = 'A';
-    drive[1] = 'B';
-    drive[2] = 'C';
-    drive[DriveSerialBufferSize - 1] = 0x01;
-    EXPECT_TRUE(DriveSerialBytes(drive).empty());
-}
-
-TEST(DriveSerialBytes, TakesAText1023BytesLongWhole) {
-    std::array<std::uint8_t, DriveSerialBufferSize> drive;
-    drive.fill('7');
-    drive.back() = 0;
-    EXPECT_EQ(DriveSerialBytes(drive), AttributeBytes(DriveSerialBufferSize - 1, '7'));
-}
-
 }  // namespace
 }  // namespace vek

@@ -4,13 +4,15 @@
 #include <vector>
 
 #include "DriveTestDevices.h"
+#include "TestBytes.h"
 #include "drive/DriveQueryMethods.h"
-#include "drive/DriveSerialBuffer.h"
+#include "drive/DriveSerialAcquisition.h"
 
 namespace vek {
 namespace {
 
 using test::AcceptedSerial;
+using test::Bytes;
 using test::DescriptorWithSerial;
 using test::DrivePath;
 using test::IdentifyWithSerial;
@@ -45,7 +47,7 @@ protected:
         DriveTest::SetUp();
         script = ScriptedMethods();
     }
-    void SetPlatformId(std::uint32_t id) { fake::Account().version = {id == 2 ? 10u : 4u, 0, id}; }
+    void SetPlatformId(std::uint32_t id) { devices().platformId = id; }
 };
 
 TEST_F(Acquisition, RunsTheMethodsOfThePlatformFamilyUntilTheFirstSuccess) {
@@ -225,6 +227,40 @@ TEST_F(Acquisition, AnEmptyResultClearsByteZeroAndKeepsTheRestOfTheEarlierText) 
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(result.data()) + 1), "BCDEFGHIJKL");
     EXPECT_EQ(result[500], 0x77);
     EXPECT_EQ(result[DriveSerialBufferSize - 1], 0);
+}
+
+TEST(DriveSerialBytes, TakesTheTextBeforeTheFirstZeroByte) {
+    std::array<std::uint8_t, DriveSerialBufferSize> drive{};
+    drive[0] = 'A';
+    drive[1] = 'B';
+    drive[2] = 'C';
+    drive[5] = 'Z';  // left behind by an older, longer text
+    EXPECT_EQ(DriveSerialBytes(drive), Bytes("ABC"));
+}
+
+TEST(DriveSerialBytes, IsEmptyForAnEmptyTextOrANonZeroLastByte) {
+    std::array<std::uint8_t, DriveSerialBufferSize> drive{};
+    EXPECT_TRUE(DriveSerialBytes(drive).empty());
+
+    drive[0] = 'A';
+    drive[1] = 'B';
+    drive[2] = 'C';
+    drive[DriveSerialBufferSize - 1] = 0x01;
+    EXPECT_TRUE(DriveSerialBytes(drive).empty());
+}
+
+TEST(DriveSerialBytes, TakesAText1023BytesLongWhole) {
+    std::array<std::uint8_t, DriveSerialBufferSize> drive;
+    drive.fill('7');
+    drive.back() = 0;
+    EXPECT_EQ(DriveSerialBytes(drive), AttributeBytes(DriveSerialBufferSize - 1, '7'));
+}
+
+TEST_F(Acquisition, CollectsUnderTheDriveStorageLockAndReleasesIt) {
+    device(DrivePath(0)).smartIdentify = IdentifyWithSerial("SERIAL-1");
+    EXPECT_EQ(CollectDriveSerial(), Bytes("SERIAL-1"));
+    EXPECT_EQ(devices().lockTaken, 1);
+    EXPECT_EQ(devices().lockHeld, 0);
 }
 
 }  // namespace

@@ -9,8 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "drive/DriveSerialBuffer.h"
-#include "fakes/FakeAccountPlatform.h"
+#include "drive/DriveSerialAcquisition.h"
 #include "fakes/FakeDevicePlatform.h"
 
 namespace vek::test {
@@ -62,7 +61,6 @@ class DriveTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fake::ResetDevices();
-        fake::ResetAccount();
         std::memset(DriveSerialBuffer, 0, DriveSerialBufferSize);
     }
     void TearDown() override {

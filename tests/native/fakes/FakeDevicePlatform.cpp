@@ -128,4 +128,14 @@ void ShowMessageBox(const char* text, const char* caption, std::uint32_t type) {
     s.messageBoxes.push_back({text, caption, type, s.priorityClass});
 }
 
+std::uint32_t ReadPlatformId() { return Devices().platformId; }
+
+void LockDriveStorage() {
+    auto& s = Devices();
+    ++s.lockHeld;
+    ++s.lockTaken;
+}
+
+void UnlockDriveStorage() { --Devices().lockHeld; }
+
 }  // namespace vek::platform

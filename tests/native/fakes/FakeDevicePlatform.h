@@ -66,6 +66,9 @@ struct DevicePlatform {
     std::vector<MessageBoxCall> messageBoxes;
     std::vector<std::uint32_t> priorityChanges;
     std::uint32_t priorityClass = platform::PriorityNormal;
+    std::uint32_t platformId = platform::PlatformWin32Nt;  // what the version query reports
+    int lockHeld = 0;    // the drive storage lock: 1 while held
+    int lockTaken = 0;   // how often it was taken
     std::map<platform::DeviceHandle, std::string> openHandles;
     int badCloses = 0;  // closes of a handle that is not open
     platform::DeviceHandle nextHandle = 0x100;

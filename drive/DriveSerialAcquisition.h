@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "support/AttributeBytes.h"
+
+namespace vek {
+
+inline constexpr std::size_t DriveSerialBufferSize = 1024;
+
+// Process-wide: the serial number text that the last acquisition accepted, ended by a
+// zero byte. Zero at load; byte 1023 is never written.
+extern std::uint8_t DriveSerialBuffer[DriveSerialBufferSize];
+
+// Runs one acquisition and gives read access to DriveSerialBuffer. Acquisitions must not
+// overlap: callers other than tests go through CollectDriveSerial.
+std::span<const std::uint8_t, DriveSerialBufferSize> AcquireDriveSerial();
+
+// The text of the drive serial buffer, without its terminator; empty when the buffer's
+// last byte is not zero, whatever stands before it.
+AttributeBytes DriveSerialBytes(std::span<const std::uint8_t, DriveSerialBufferSize> driveSerialBuffer);
+
+// One acquisition under the process-wide drive lock, and the text it left: what the export
+// digests. The lock keeps one thread's acquisition from overwriting another's result before
+// it is read.
+AttributeBytes CollectDriveSerial();
+
+}  // namespace vek
