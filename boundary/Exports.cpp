@@ -14,17 +14,11 @@ extern "C" {
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
 
-void __stdcall GetBindingBios(unsigned char* buffer) {
-    vek::RunBindingExport(buffer, vek::CollectBiosProperties);
-}
+void __stdcall GetBindingBios(unsigned char* buffer) { vek::RunBindingExport(buffer, vek::CollectBiosProperties); }
 
-void __stdcall GetBindingHardDrive(unsigned char* buffer) {
-    vek::RunBindingExport(buffer, vek::CollectDriveSerial);
-}
+void __stdcall GetBindingHardDrive(unsigned char* buffer) { vek::RunBindingExport(buffer, vek::CollectDriveSerial); }
 
-void __stdcall GetBindingMacAddress(unsigned char* buffer) {
-    vek::RunBindingExport(buffer, vek::CollectAdapterWords);
-}
+void __stdcall GetBindingMacAddress(unsigned char* buffer) { vek::RunBindingExport(buffer, vek::CollectAdapterWords); }
 
 void __stdcall GetBindingMotherBoard(unsigned char* buffer) {
     vek::RunBindingExport(buffer, vek::CollectBaseBoardProperties);
@@ -34,28 +28,18 @@ void __stdcall GetBindingProcessor(unsigned char* buffer) {
     vek::RunBindingExport(buffer, vek::CollectProcessorSignature);
 }
 
-void __stdcall GetBindingUserName(unsigned char* buffer) {
-    vek::RunBindingExport(buffer, vek::CollectUserName);
-}
+void __stdcall GetBindingUserName(unsigned char* buffer) { vek::RunBindingExport(buffer, vek::CollectUserName); }
 
-void __stdcall GetBindingVideo(unsigned char* buffer) {
-    vek::RunBindingExport(buffer, vek::CollectDisplayAdapterId);
-}
+void __stdcall GetBindingVideo(unsigned char* buffer) { vek::RunBindingExport(buffer, vek::CollectDisplayAdapterId); }
 
-void __stdcall GetBindingWindows(unsigned char* buffer) {
-    vek::RunBindingExport(buffer, vek::CollectProductId);
-}
+void __stdcall GetBindingWindows(unsigned char* buffer) { vek::RunBindingExport(buffer, vek::CollectProductId); }
 
 void __stdcall GetDisplayComputerName(unsigned char* buffer) {
     vek::RunDisplayExport(buffer, vek::CollectComputerName);
 }
 
-void __stdcall GetDisplayLocalIpV4(unsigned char* buffer) {
-    vek::RunDisplayExport(buffer, vek::CollectLocalIpV4);
-}
+void __stdcall GetDisplayLocalIpV4(unsigned char* buffer) { vek::RunDisplayExport(buffer, vek::CollectLocalIpV4); }
 
-void __stdcall GetDisplayUserName(unsigned char* buffer) {
-    vek::RunDisplayExport(buffer, vek::CollectUserName);
-}
+void __stdcall GetDisplayUserName(unsigned char* buffer) { vek::RunDisplayExport(buffer, vek::CollectUserName); }
 
 }  // extern "C"

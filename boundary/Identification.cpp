@@ -7,7 +7,6 @@ __attribute__((used)) extern const char16_t VekIdentificationText[] =
     u"VEK-Library-Identification-NativeX32-VEK aaaaaaaaaaaaaaaaaaaaaaaaaaaa";
 
 __attribute__((used)) extern const char16_t* const VekIdentificationTextPointer = VekIdentificationText;
-
 }
 
 static_assert(sizeof(VekIdentificationText) == 140);

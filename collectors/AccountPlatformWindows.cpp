@@ -1,5 +1,5 @@
-#include "support/WindowsHeaders.h"
 #include "collectors/AccountPlatform.h"
+#include "support/WindowsHeaders.h"
 
 #include <cstring>
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "support/ByteOrder.h"
 #include "collectors/NetworkPlatform.h"
+#include "support/ByteOrder.h"
 
 namespace vek {
 namespace {

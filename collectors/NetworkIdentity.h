@@ -11,8 +11,8 @@ namespace vek {
 
 // What the packing needs of one adapter record of the IP Helper list.
 struct AdapterEntry {
-    std::uint32_t Type;                  // 6 is MIB_IF_TYPE_ETHERNET
-    std::array<std::uint8_t, 8> Address; // the record's hardware address field
+    std::uint32_t Type;                   // 6 is MIB_IF_TYPE_ETHERNET
+    std::array<std::uint8_t, 8> Address;  // the record's hardware address field
 };
 
 // One GetAdaptersInfo call fills this buffer; a list that needs more gives nothing.

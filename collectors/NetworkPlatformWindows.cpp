@@ -1,7 +1,10 @@
 #include "support/WindowsHeaders.h"
 
+// The socket header must come before IP Helper's.
+// clang-format off
 #include <winsock2.h>
 #include <iphlpapi.h>
+// clang-format on
 
 #include <cstddef>
 #include <cstring>

@@ -45,13 +45,13 @@ std::string FormatProcessorSignature(const CpuidSnapshot& snapshot) {
         // out, and a zero field leaves no digit.
         const std::uint32_t eax = snapshot.VersionEax;
         const std::uint32_t ebx = snapshot.VersionEbx;
-        AppendIfNotZero(text, Bits(eax, 4, 4));       // Model
-        AppendIfNotZero(text, Bits(eax, 8, 4));       // Family ID
-        AppendIfNotZero(text, Bits(eax, 12, 2));      // Processor Type
-        AppendIfNotZero(text, Bits(eax, 16, 4));      // Extended Model ID
-        AppendIfNotZero(text, Bits(eax, 20, 8));      // Extended Family ID
-        AppendIfNotZero(text, Bits(ebx, 0, 8));       // Brand Index
-        AppendIfNotZero(text, Bits(ebx, 8, 8) * 8);   // CLFLUSH line size in bytes
+        AppendIfNotZero(text, Bits(eax, 4, 4));      // Model
+        AppendIfNotZero(text, Bits(eax, 8, 4));      // Family ID
+        AppendIfNotZero(text, Bits(eax, 12, 2));     // Processor Type
+        AppendIfNotZero(text, Bits(eax, 16, 4));     // Extended Model ID
+        AppendIfNotZero(text, Bits(eax, 20, 8));     // Extended Family ID
+        AppendIfNotZero(text, Bits(ebx, 0, 8));      // Brand Index
+        AppendIfNotZero(text, Bits(ebx, 8, 8) * 8);  // CLFLUSH line size in bytes
     }
 
     if (snapshot.HighestExtendedLeaf >= LastBrandLeaf) {

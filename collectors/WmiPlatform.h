@@ -41,14 +41,14 @@ ComString AllocateComString(const char16_t* text);
 void FreeComString(ComString text);
 
 // IWbemLocator::ConnectServer.
-std::int32_t ConnectWbemServer(ComReference locator, ComString networkResource, ComString user,
-                               ComString password, ComString locale, std::int32_t securityFlags,
-                               ComString authority, ComReference context, ComReference* services);
+std::int32_t ConnectWbemServer(ComReference locator, ComString networkResource, ComString user, ComString password,
+                               ComString locale, std::int32_t securityFlags, ComString authority, ComReference context,
+                               ComReference* services);
 
 // CoSetProxyBlanket.
 std::int32_t SetComProxyBlanket(ComReference proxy, std::uint32_t authnService, std::uint32_t authzService,
-                                const char16_t* serverPrincipalName, std::uint32_t authnLevel,
-                                std::uint32_t impLevel, std::uintptr_t authInfo, std::uint32_t capabilities);
+                                const char16_t* serverPrincipalName, std::uint32_t authnLevel, std::uint32_t impLevel,
+                                std::uintptr_t authInfo, std::uint32_t capabilities);
 
 // IWbemServices::ExecQuery.
 std::int32_t ExecWbemQuery(ComReference services, ComString queryLanguage, ComString query, std::int32_t flags,

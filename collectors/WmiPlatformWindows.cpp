@@ -1,5 +1,5 @@
-#include "support/WindowsHeaders.h"
 #include "collectors/WmiPlatform.h"
+#include "support/WindowsHeaders.h"
 
 #include <objbase.h>
 #include <oleauto.h>
@@ -51,21 +51,20 @@ ComString AllocateComString(const char16_t* text) { return reinterpret_cast<ComS
 
 void FreeComString(ComString text) { SysFreeString(AsBstr(text)); }
 
-std::int32_t ConnectWbemServer(ComReference locator, ComString networkResource, ComString user,
-                               ComString password, ComString locale, std::int32_t securityFlags,
-                               ComString authority, ComReference context, ComReference* services) {
+std::int32_t ConnectWbemServer(ComReference locator, ComString networkResource, ComString user, ComString password,
+                               ComString locale, std::int32_t securityFlags, ComString authority, ComReference context,
+                               ComReference* services) {
     IWbemServices* connected = nullptr;
-    const HRESULT result =
-        As<IWbemLocator>(locator)->ConnectServer(AsBstr(networkResource), AsBstr(user), AsBstr(password),
-                                                 AsBstr(locale), securityFlags, AsBstr(authority),
-                                                 As<IWbemContext>(context), &connected);
+    const HRESULT result = As<IWbemLocator>(locator)->ConnectServer(
+        AsBstr(networkResource), AsBstr(user), AsBstr(password), AsBstr(locale), securityFlags, AsBstr(authority),
+        As<IWbemContext>(context), &connected);
     *services = reinterpret_cast<ComReference>(connected);
     return result;
 }
 
 std::int32_t SetComProxyBlanket(ComReference proxy, std::uint32_t authnService, std::uint32_t authzService,
-                                const char16_t* serverPrincipalName, std::uint32_t authnLevel,
-                                std::uint32_t impLevel, std::uintptr_t authInfo, std::uint32_t capabilities) {
+                                const char16_t* serverPrincipalName, std::uint32_t authnLevel, std::uint32_t impLevel,
+                                std::uintptr_t authInfo, std::uint32_t capabilities) {
     return CoSetProxyBlanket(As<IUnknown>(proxy), authnService, authzService,
                              const_cast<OLECHAR*>(AsWide(serverPrincipalName)), authnLevel, impLevel,
                              reinterpret_cast<RPC_AUTH_IDENTITY_HANDLE>(authInfo), capabilities);
@@ -75,7 +74,7 @@ std::int32_t ExecWbemQuery(ComReference services, ComString queryLanguage, ComSt
                            ComReference context, ComReference* enumerator) {
     IEnumWbemClassObject* results = nullptr;
     const HRESULT result = As<IWbemServices>(services)->ExecQuery(AsBstr(queryLanguage), AsBstr(query), flags,
-                                                                   As<IWbemContext>(context), &results);
+                                                                  As<IWbemContext>(context), &results);
     *enumerator = reinterpret_cast<ComReference>(results);
     return result;
 }

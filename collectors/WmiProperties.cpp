@@ -35,18 +35,8 @@ constexpr const char16_t* BaseBoardProperties[] = {
 };
 
 constexpr const char16_t* BiosProperties[] = {
-    u"BuildNumber",
-    u"Caption",
-    u"CodeSet",
-    u"Description",
-    u"IdentificationCode",
-    u"LanguageEdition",
-    u"Manufacturer",
-    u"Name",
-    u"OtherTargetOS",
-    u"SerialNumber",
-    u"SoftwareElementID",
-    u"Version",
+    u"BuildNumber",  u"Caption", u"CodeSet",       u"Description",  u"IdentificationCode", u"LanguageEdition",
+    u"Manufacturer", u"Name",    u"OtherTargetOS", u"SerialNumber", u"SoftwareElementID",  u"Version",
 };
 
 constexpr platform::ComGuid CLSID_WbemLocator = {
@@ -164,9 +154,8 @@ bool ConnectToNamespace(WmiConnection& connection) {
 }
 
 bool SetProxySecurity(const WmiConnection& connection) {
-    return !Failed(platform::SetComProxyBlanket(connection.Services.get(), RPC_C_AUTHN_WINNT, RPC_C_AUTHZ_NONE,
-                                                nullptr, RPC_C_AUTHN_LEVEL_CALL, RPC_C_IMP_LEVEL_IMPERSONATE, 0,
-                                                EOAC_NONE));
+    return !Failed(platform::SetComProxyBlanket(connection.Services.get(), RPC_C_AUTHN_WINNT, RPC_C_AUTHZ_NONE, nullptr,
+                                                RPC_C_AUTHN_LEVEL_CALL, RPC_C_IMP_LEVEL_IMPERSONATE, 0, EOAC_NONE));
 }
 
 // On false the connection holds no reference.
@@ -237,7 +226,8 @@ std::string ToAnsiText(const std::u16string& propertyText) {
     // characters for as long as they fit, so a multi-byte code page may cut the text.
     // The property text holds no NUL, so the bytes written end at the first zero byte.
     std::string area(propertyText.size(), '\0');
-    platform::ConvertToMultiByte(CP_ACP, 0, propertyText.c_str(), -1, area.data(), static_cast<std::int32_t>(area.size()));
+    platform::ConvertToMultiByte(CP_ACP, 0, propertyText.c_str(), -1, area.data(),
+                                 static_cast<std::int32_t>(area.size()));
     area.resize(std::find(area.begin(), area.end(), '\0') - area.begin());
     return area;
 }

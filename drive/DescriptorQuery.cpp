@@ -5,9 +5,9 @@
 
 #include "drive/DescriptorText.h"
 #include "drive/DeviceAccess.h"
-#include "support/ByteOrder.h"
 #include "drive/DriveQueryMethods.h"
 #include "drive/IdentifyRecord.h"
+#include "support/ByteOrder.h"
 
 namespace vek {
 namespace {

@@ -76,7 +76,8 @@ void TrimWhiteSpace(Candidate out) {
     const auto end = std::find(out.begin(), out.end(), std::uint8_t{0});
     const auto first = std::find_if_not(out.begin(), end, IsWhiteSpace);
     if (first == end) return;  // nothing but white space: left as it is
-    const auto last = std::find_if_not(std::make_reverse_iterator(end), std::make_reverse_iterator(first), IsWhiteSpace);
+    const auto last =
+        std::find_if_not(std::make_reverse_iterator(end), std::make_reverse_iterator(first), IsWhiteSpace);
     // Bytes behind the new terminator keep their values. std::copy may move the text toward
     // the front but not onto itself.
     const auto newEnd = first == out.begin() ? last.base() : std::copy(first, last.base(), out.begin());

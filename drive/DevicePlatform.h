@@ -38,8 +38,8 @@ DeviceHandle OpenDevice(const char* path, std::uint32_t access, std::uint32_t sh
 
 // DeviceIoControl, synchronous (no OVERLAPPED), with a returned-count variable nobody
 // reads. Input and output may be one area. True when the call returned non-zero.
-bool ControlDevice(DeviceHandle device, std::uint32_t controlCode, const std::uint8_t* input,
-                   std::uint32_t inputLength, std::uint8_t* output, std::uint32_t outputLength);
+bool ControlDevice(DeviceHandle device, std::uint32_t controlCode, const std::uint8_t* input, std::uint32_t inputLength,
+                   std::uint8_t* output, std::uint32_t outputLength);
 
 // CloseHandle; its result is not examined.
 void CloseDevice(DeviceHandle device);

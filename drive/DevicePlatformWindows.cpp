@@ -1,8 +1,11 @@
-#include "support/WindowsHeaders.h"
 #include "drive/DevicePlatform.h"
+#include "support/WindowsHeaders.h"
 
+// The SCSI header builds on the device-control one.
+// clang-format off
 #include <winioctl.h>
 #include <ntddscsi.h>
+// clang-format on
 
 #include <cstddef>
 
@@ -15,7 +18,8 @@ static_assert(AccessGenericRead == GENERIC_READ && AccessGenericWrite == GENERIC
 static_assert(ShareRead == FILE_SHARE_READ && ShareWrite == FILE_SHARE_WRITE && ShareDelete == FILE_SHARE_DELETE);
 static_assert(DispositionOpenExisting == OPEN_EXISTING && FlagDeleteOnClose == FILE_FLAG_DELETE_ON_CLOSE);
 static_assert(ControlSmartGetVersion == SMART_GET_VERSION && ControlSmartReceiveDriveData == SMART_RCV_DRIVE_DATA);
-static_assert(ControlScsiMiniport == IOCTL_SCSI_MINIPORT && ControlStorageQueryProperty == IOCTL_STORAGE_QUERY_PROPERTY);
+static_assert(ControlScsiMiniport == IOCTL_SCSI_MINIPORT &&
+              ControlStorageQueryProperty == IOCTL_STORAGE_QUERY_PROPERTY);
 static_assert(PriorityRealtime == REALTIME_PRIORITY_CLASS && PriorityNormal == NORMAL_PRIORITY_CLASS);
 static_assert(MessageIconError == (MB_ICONERROR | MB_OK));
 static_assert(PlatformWin32Nt == VER_PLATFORM_WIN32_NT);
@@ -34,12 +38,13 @@ static_assert(offsetof(STORAGE_DEVICE_DESCRIPTOR, SerialNumberOffset) == Descrip
 
 DeviceHandle OpenDevice(const char* path, std::uint32_t access, std::uint32_t shareMode,
                         std::uint32_t creationDisposition, std::uint32_t flagsAndAttributes) {
-    const HANDLE device = CreateFileA(path, access, shareMode, nullptr, creationDisposition, flagsAndAttributes, nullptr);
+    const HANDLE device =
+        CreateFileA(path, access, shareMode, nullptr, creationDisposition, flagsAndAttributes, nullptr);
     return reinterpret_cast<DeviceHandle>(device);
 }
 
-bool ControlDevice(DeviceHandle device, std::uint32_t controlCode, const std::uint8_t* input,
-                   std::uint32_t inputLength, std::uint8_t* output, std::uint32_t outputLength) {
+bool ControlDevice(DeviceHandle device, std::uint32_t controlCode, const std::uint8_t* input, std::uint32_t inputLength,
+                   std::uint8_t* output, std::uint32_t outputLength) {
     DWORD returned = 0;
     return DeviceIoControl(reinterpret_cast<HANDLE>(device), controlCode, const_cast<std::uint8_t*>(input), inputLength,
                            output, outputLength, &returned, nullptr) != FALSE;

@@ -36,7 +36,7 @@ struct DriveQueryChain {
 };
 
 inline constexpr DriveQueryChain DriveQueryMethods = {
-    QuerySmartIdentify, QueryScsiMiniportIdentify, QueryStorageDeviceDescriptor,
+    QuerySmartIdentify,        QueryScsiMiniportIdentify, QueryStorageDeviceDescriptor,
     QuerySmartIdentifyInPlace, QueryLegacyIdeDriver,
 };
 

@@ -9,10 +9,10 @@
 
 namespace vek {
 
-inline constexpr std::size_t SmartRequestSize = 33;          // SENDCMDINPARAMS
-inline constexpr std::size_t SmartReplySize = 528;           // SENDCMDOUTPARAMS with 512 data bytes
+inline constexpr std::size_t SmartRequestSize = 33;  // SENDCMDINPARAMS
+inline constexpr std::size_t SmartReplySize = 528;   // SENDCMDOUTPARAMS with 512 data bytes
 inline constexpr std::size_t SmartReplyDataOffset = 16;
-inline constexpr std::size_t MiniportAreaSize = 557;         // SRB_IO_CONTROL + SENDCMDINPARAMS/OUTPARAMS
+inline constexpr std::size_t MiniportAreaSize = 557;  // SRB_IO_CONTROL + SENDCMDINPARAMS/OUTPARAMS
 inline constexpr std::size_t MiniportReplyDataOffset = 44;
 inline constexpr std::size_t MiniportModelByteOffset = 98;
 inline constexpr std::size_t InPlaceAreaSize = 545;

@@ -44,7 +44,9 @@ std::span<const std::uint8_t, DriveSerialBufferSize> AcquireDriveSerial(const Dr
     return DriveSerialBuffer;
 }
 
-std::span<const std::uint8_t, DriveSerialBufferSize> AcquireDriveSerial() { return AcquireDriveSerial(DriveQueryMethods); }
+std::span<const std::uint8_t, DriveSerialBufferSize> AcquireDriveSerial() {
+    return AcquireDriveSerial(DriveQueryMethods);
+}
 
 AttributeBytes DriveSerialBytes(std::span<const std::uint8_t, DriveSerialBufferSize> driveSerialBuffer) {
     if (driveSerialBuffer.back() != 0) return {};

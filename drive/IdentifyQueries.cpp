@@ -44,7 +44,8 @@ bool RequestSmartVersion(const ScopedDevice& device, std::array<std::uint8_t, Ge
 }
 
 void OfferIdentifyData(const std::uint8_t* data) {
-    OfferIdentifySerial(IdentifyRecordFromBytes(std::span<const std::uint8_t, IdentifyDataSize>(data, IdentifyDataSize)));
+    OfferIdentifySerial(
+        IdentifyRecordFromBytes(std::span<const std::uint8_t, IdentifyDataSize>(data, IdentifyDataSize)));
 }
 
 }  // namespace
@@ -98,8 +99,8 @@ bool QueryScsiMiniportIdentify() {
 bool QuerySmartIdentifyInPlace() {
     bool completed = false;
     for (int d = 0; d < DeviceIndexCount; ++d) {
-        const ScopedDevice device = OpenForIdentify(
-            PhysicalDrivePath(d), platform::ShareRead | platform::ShareWrite | platform::ShareDelete);
+        const ScopedDevice device =
+            OpenForIdentify(PhysicalDrivePath(d), platform::ShareRead | platform::ShareWrite | platform::ShareDelete);
         if (!device.IsOpen()) continue;
 
         // Here the version call must succeed; its device map is not looked at.

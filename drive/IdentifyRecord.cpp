@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "support/ByteOrder.h"
 #include "drive/DriveBytes.h"
+#include "support/ByteOrder.h"
 
 namespace vek {
 namespace {

@@ -5,17 +5,17 @@
 // name (the host program, the timing program, the tests) walk. Each line gives the ordinal,
 // the name and the framing; the build reads these lines as they stand, so keep one export
 // per line in this form.
-#define VEK_EXPORT_TABLE(X)                 \
-    X(1, GetBindingBios, Binding)           \
-    X(2, GetBindingHardDrive, Binding)      \
-    X(3, GetBindingMacAddress, Binding)     \
-    X(4, GetBindingMotherBoard, Binding)    \
-    X(5, GetBindingProcessor, Binding)      \
-    X(6, GetBindingUserName, Binding)       \
-    X(7, GetBindingVideo, Binding)          \
-    X(8, GetBindingWindows, Binding)        \
-    X(9, GetDisplayComputerName, Display)   \
-    X(10, GetDisplayLocalIpV4, Display)     \
+#define VEK_EXPORT_TABLE(X)               \
+    X(1, GetBindingBios, Binding)         \
+    X(2, GetBindingHardDrive, Binding)    \
+    X(3, GetBindingMacAddress, Binding)   \
+    X(4, GetBindingMotherBoard, Binding)  \
+    X(5, GetBindingProcessor, Binding)    \
+    X(6, GetBindingUserName, Binding)     \
+    X(7, GetBindingVideo, Binding)        \
+    X(8, GetBindingWindows, Binding)      \
+    X(9, GetDisplayComputerName, Display) \
+    X(10, GetDisplayLocalIpV4, Display)   \
     X(11, GetDisplayUserName, Display)
 
 #ifdef __cplusplus

@@ -63,9 +63,8 @@ TEST(AccountValuesUnderWine, BindingWindowsIsTheDigestOfTheProductIdAndOneZeroBy
     // The value as stored, read through another registry function than the library's.
     std::vector<std::uint8_t> bytes(256, 0);
     DWORD size = static_cast<DWORD>(bytes.size());
-    const LONG result = RegGetValueA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion",
-                                     "ProductId", RRF_RT_ANY | RRF_NOEXPAND | RRF_SUBKEY_WOW6464KEY, nullptr,
-                                     bytes.data(), &size);
+    const LONG result = RegGetValueA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", "ProductId",
+                                     RRF_RT_ANY | RRF_NOEXPAND | RRF_SUBKEY_WOW6464KEY, nullptr, bytes.data(), &size);
     if (result == ERROR_SUCCESS) {
         bytes.resize(size);
         bytes.push_back(0);
@@ -92,8 +91,7 @@ TEST(AccountValuesUnderWine, BindingVideoIsTheDigestOfDisplayDeviceZerosId) {
         return;
     }
     const std::string id(device.DeviceID);
-    EXPECT_EQ(Hex(buffer.contents()),
-              Hex(ExpectedBindingDigest(std::vector<std::uint8_t>(id.begin(), id.end()))));
+    EXPECT_EQ(Hex(buffer.contents()), Hex(ExpectedBindingDigest(std::vector<std::uint8_t>(id.begin(), id.end()))));
     EXPECT_TRUE(buffer.GuardsIntact(0x96));
 }
 

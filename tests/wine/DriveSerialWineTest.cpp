@@ -36,9 +36,9 @@ DeviceFacts AskDevicesDirectly() {
     DeviceFacts facts;
     for (int i = 0; i < 16; ++i) {
         const std::string drive = DevicePath("\\\\.\\PhysicalDrive%d", i);
-        HANDLE h = CreateFileA(drive.c_str(), GENERIC_READ | GENERIC_WRITE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
-                               nullptr);
+        HANDLE h =
+            CreateFileA(drive.c_str(), GENERIC_READ | GENERIC_WRITE,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
         if (h != INVALID_HANDLE_VALUE) {
             GETVERSIONINPARAMS version = {};
             DWORD returned = 0;

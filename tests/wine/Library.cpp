@@ -65,6 +65,8 @@ std::string Hex(const std::vector<std::uint8_t>& bytes) {
     return out;
 }
 
-std::string Hex(const std::array<std::uint8_t, 32>& bytes) { return Hex(std::vector<std::uint8_t>(bytes.begin(), bytes.end())); }
+std::string Hex(const std::array<std::uint8_t, 32>& bytes) {
+    return Hex(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
 
 }  // namespace vek::wine

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "support/WindowsHeaders.h"
 #include "support/ExportTable.h"
+#include "support/WindowsHeaders.h"
 
 #include <objbase.h>
 

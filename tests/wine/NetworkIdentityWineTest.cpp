@@ -3,8 +3,11 @@
 
 #include "Library.h"
 
+// The socket header must come before IP Helper's.
+// clang-format off
 #include <winsock2.h>
 #include <iphlpapi.h>
+// clang-format on
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,8 +34,8 @@ std::string MacText(const BYTE* address) {
 
 struct AdapterList {
     ULONG sizeNeeded = 0;
-    std::vector<std::uint8_t> words;     // Address[5..2] of each Ethernet record, in list order
-    std::vector<std::string> ethernet;   // the Ethernet records' hardware addresses
+    std::vector<std::uint8_t> words;    // Address[5..2] of each Ethernet record, in list order
+    std::vector<std::string> ethernet;  // the Ethernet records' hardware addresses
 };
 
 // The adapter list through GetAdaptersInfo, asked for its size first and read in whole.
@@ -43,7 +46,8 @@ AdapterList ListAdapters() {
     if (probe == ERROR_NO_DATA) return list;
     EXPECT_EQ(probe, static_cast<DWORD>(ERROR_BUFFER_OVERFLOW));
     std::vector<std::uint8_t> buffer(size);
-    EXPECT_EQ(GetAdaptersInfo(reinterpret_cast<IP_ADAPTER_INFO*>(buffer.data()), &size), static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_EQ(GetAdaptersInfo(reinterpret_cast<IP_ADAPTER_INFO*>(buffer.data()), &size),
+              static_cast<DWORD>(ERROR_SUCCESS));
     list.sizeNeeded = size;
     int examined = 0;
     for (const IP_ADAPTER_INFO* a = reinterpret_cast<const IP_ADAPTER_INFO*>(buffer.data()); a && examined < 32;
@@ -88,8 +92,7 @@ TEST(NetworkIdentityUnderWine, BindingMacAddressIsTheDigestOfTheEthernetWords) {
         return;
     }
     const auto expected = ExpectedBindingDigest(list.words);
-    EXPECT_EQ(Hex(buffer.contents()), Hex(expected))
-        << "words " << Hex(list.words);
+    EXPECT_EQ(Hex(buffer.contents()), Hex(expected)) << "words " << Hex(list.words);
 }
 
 // The first address of the host name, asked by the test itself; none when unresolved, or

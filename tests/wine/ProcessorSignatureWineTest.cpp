@@ -64,8 +64,8 @@ std::string ExpectedSignature(const Processor& p) {
     if (p.highestBasic >= 1) {
         const unsigned int eax = p.version.eax, ebx = p.version.ebx;
         const unsigned int fields[] = {
-            (eax >> 4) & 0xF, (eax >> 8) & 0xF, (eax >> 12) & 0x3, (eax >> 16) & 0xF,
-            (eax >> 20) & 0xFF, ebx & 0xFF, ((ebx >> 8) & 0xFF) * 8,
+            (eax >> 4) & 0xF,   (eax >> 8) & 0xF, (eax >> 12) & 0x3,       (eax >> 16) & 0xF,
+            (eax >> 20) & 0xFF, ebx & 0xFF,       ((ebx >> 8) & 0xFF) * 8,
         };
         for (unsigned int field : fields) {
             if (field == 0) continue;
@@ -76,8 +76,8 @@ std::string ExpectedSignature(const Processor& p) {
     text += p.brand;
     if (p.highestExtended >= 0x80000006) {
         const unsigned int ecx = p.cache.ecx;
-        std::snprintf(digits, sizeof digits, "%d%d%dK", static_cast<int>(ecx & 0xFF), static_cast<int>((ecx >> 12) & 0xF),
-                      static_cast<int>(ecx >> 16));
+        std::snprintf(digits, sizeof digits, "%d%d%dK", static_cast<int>(ecx & 0xFF),
+                      static_cast<int>((ecx >> 12) & 0xF), static_cast<int>(ecx >> 16));
         text += digits;
     }
     return text;
@@ -127,8 +127,7 @@ TEST(ProcessorSignatureUnderWine, BindingProcessorIsTheDigestOfTheSignature) {
         GTEST_SKIP() << "signature of 55 characters: " << signature;
     }
     const auto expected = ExpectedBindingDigest(std::vector<std::uint8_t>(signature.begin(), signature.end()));
-    EXPECT_EQ(Hex(buffer.contents()), Hex(expected))
-        << "signature " << signature;
+    EXPECT_EQ(Hex(buffer.contents()), Hex(expected)) << "signature " << signature;
 }
 
 TEST(ProcessorSignatureUnderWine, EveryProcessorOfTheMachineGivesTheSameDigest) {

@@ -34,15 +34,15 @@ const WmiClass BaseBoard = {
     "GetBindingMotherBoard",
     L"Win32_BaseBoard",
     {L"Caption", L"CreationClassName", L"Description", L"Manufacturer", L"Model", L"Name", L"OtherIdentifyingInfo",
-     L"PartNumber", L"Product", L"RequirementsDescription", L"SerialNumber", L"SKU", L"SlotLayout", L"Status",
-     L"Tag", L"Version"},
+     L"PartNumber", L"Product", L"RequirementsDescription", L"SerialNumber", L"SKU", L"SlotLayout", L"Status", L"Tag",
+     L"Version"},
 };
 
 const WmiClass Bios = {
     "GetBindingBios",
     L"Win32_BIOS",
-    {L"BuildNumber", L"Caption", L"CodeSet", L"Description", L"IdentificationCode", L"LanguageEdition",
-     L"Manufacturer", L"Name", L"OtherTargetOS", L"SerialNumber", L"SoftwareElementID", L"Version"},
+    {L"BuildNumber", L"Caption", L"CodeSet", L"Description", L"IdentificationCode", L"LanguageEdition", L"Manufacturer",
+     L"Name", L"OtherTargetOS", L"SerialNumber", L"SoftwareElementID", L"Version"},
 };
 
 // The properties of one object, by name. A property the class lacks is missing; a null or
@@ -100,8 +100,8 @@ Reading ReadObjects(const wchar_t* className) {
     ComPtr<IWbemServices> services;
     {
         const Bstr path(L"root\\cimv2");
-        result = locator->ConnectServer(path.get(), nullptr, nullptr, nullptr, 0, nullptr, nullptr,
-                                        services.GetAddressOf());
+        result =
+            locator->ConnectServer(path.get(), nullptr, nullptr, nullptr, 0, nullptr, nullptr, services.GetAddressOf());
     }
     if (FAILED(result)) return {{}, Status("ConnectServer", result)};
     ComPtr<IEnumWbemClassObject> objects;
@@ -141,7 +141,8 @@ HRESULT OnThread(std::optional<DWORD> apartment, Work work) {
 // Keeps the process's multithreaded apartment alive on a thread of its own.
 class ApartmentHolder {
 public:
-    ApartmentHolder() : ready_(CreateEventA(nullptr, TRUE, FALSE, nullptr)), done_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
+    ApartmentHolder()
+        : ready_(CreateEventA(nullptr, TRUE, FALSE, nullptr)), done_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
         thread_ = std::thread([this] {
             joined_ = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
             SetEvent(ready_);
@@ -190,8 +191,8 @@ std::vector<std::uint8_t> AnsiWithinCodeUnits(const std::wstring& text) {
         const bool pair = IS_HIGH_SURROGATE(text[i]) && i + 1 < text.size() && IS_LOW_SURROGATE(text[i + 1]);
         const int units = pair ? 2 : 1;
         char converted[16];
-        const int length = WideCharToMultiByte(CP_ACP, 0, text.data() + i, units, converted, sizeof converted,
-                                               nullptr, nullptr);
+        const int length =
+            WideCharToMultiByte(CP_ACP, 0, text.data() + i, units, converted, sizeof converted, nullptr, nullptr);
         EXPECT_GT(length, 0) << "character at " << i;
         if (length <= 0 || bytes.size() + length > text.size()) break;
         bytes.insert(bytes.end(), converted, converted + length);

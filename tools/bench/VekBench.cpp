@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "support/WindowsHeaders.h"
 #include "support/ExportTable.h"
+#include "support/WindowsHeaders.h"
 
 #include <objbase.h>
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "support/WindowsHeaders.h"
 #include "support/ExportTable.h"
+#include "support/WindowsHeaders.h"
 
 #include <objbase.h>
 
@@ -50,7 +50,11 @@ std::string Describe(const vek::ExportEntry& info, Export function) {
         }
         return hex;
     }
-    return std::string("\"").append(Escaped(zeros, written)).append("\" (").append(std::to_string(written)).append(" bytes)");
+    return std::string("\"")
+        .append(Escaped(zeros, written))
+        .append("\" (")
+        .append(std::to_string(written))
+        .append(" bytes)");
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
-#include "boundary/Sha256.h"
 #include "TestBytes.h"
+#include "boundary/Sha256.h"
 
 namespace vek {
 namespace {

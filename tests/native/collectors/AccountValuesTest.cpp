@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "fakes/FakeAccountPlatform.h"
 #include "TestBytes.h"
+#include "fakes/FakeAccountPlatform.h"
 
 namespace vek {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "fakes/FakeNetworkPlatform.h"
 #include "TestBytes.h"
+#include "fakes/FakeNetworkPlatform.h"
 
 namespace vek {
 namespace {
@@ -39,9 +39,11 @@ TEST(PackAdapterWords, TakesBytesTwoToFiveOfEthernetEntriesOnly) {
         {"wireless only", {{Wireless, First}, {Wireless, Third}}, ""},
         {"loopback, ppp, tunnel and unknown types", {{24, First}, {23, First}, {131, First}, {0, First}}, ""},
         {"bytes 0, 1, 6 and 7 play no part",
-         {{Ethernet, {0xFF, 0xEE, 0xA1, 0xB2, 0xC3, 0xD4, 0x99, 0x88}}}, "d4c3b2a1"},
+         {{Ethernet, {0xFF, 0xEE, 0xA1, 0xB2, 0xC3, 0xD4, 0x99, 0x88}}},
+         "d4c3b2a1"},
         {"equal bytes 2 to 5 give equal words",
-         {{Ethernet, First}, {Ethernet, {0x00, 0x11, 0xA1, 0xB2, 0xC3, 0xD4, 0, 0}}}, "d4c3b2a1d4c3b2a1"},
+         {{Ethernet, First}, {Ethernet, {0x00, 0x11, 0xA1, 0xB2, 0xC3, 0xD4, 0, 0}}},
+         "d4c3b2a1d4c3b2a1"},
         {"another order gives the other order", {{Ethernet, Third}, {Ethernet, First}}, "11100f0ed4c3b2a1"},
         {"a zero address still counts", {{Ethernet, {}}}, "00000000"},
     };
@@ -202,15 +204,20 @@ TEST_F(CollectLocalIpV4Test, EachFailurePointGivesNothingAndKeepsTheBalance) {
         std::vector<std::string> calls;
     } cases[] = {
         {"start-up fails", [](fake::NetworkPlatform& p) { p.startupOk = false; }, {"WSAStartup", "gethostname"}},
-        {"gethostname fails", [](fake::NetworkPlatform& p) { p.hostNameOk = false; },
+        {"gethostname fails",
+         [](fake::NetworkPlatform& p) { p.hostNameOk = false; },
          {"WSAStartup", "gethostname", "WSACleanup"}},
-        {"host name of 64 characters", [](fake::NetworkPlatform& p) { p.hostName = std::string(64, 'h'); },
+        {"host name of 64 characters",
+         [](fake::NetworkPlatform& p) { p.hostName = std::string(64, 'h'); },
          {"WSAStartup", "gethostname", "WSACleanup"}},
-        {"gethostbyname finds nothing", [](fake::NetworkPlatform& p) { p.hostFound = false; },
+        {"gethostbyname finds nothing",
+         [](fake::NetworkPlatform& p) { p.hostFound = false; },
          {"WSAStartup", "gethostname", "gethostbyname", "WSACleanup"}},
-        {"empty address list", [](fake::NetworkPlatform& p) { p.addresses.clear(); },
+        {"empty address list",
+         [](fake::NetworkPlatform& p) { p.addresses.clear(); },
          {"WSAStartup", "gethostname", "gethostbyname", "WSACleanup"}},
-        {"inet_ntoa gives no text", [](fake::NetworkPlatform& p) { p.textOk = false; },
+        {"inet_ntoa gives no text",
+         [](fake::NetworkPlatform& p) { p.textOk = false; },
          {"WSAStartup", "gethostname", "gethostbyname", "inet_ntoa", "WSACleanup"}},
     };
     for (const auto& c : cases) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "fakes/FakeProcessorPlatform.h"
 #include "TestBytes.h"
+#include "fakes/FakeProcessorPlatform.h"
 
 namespace vek {
 namespace {
@@ -79,12 +79,9 @@ TEST(FormatProcessorSignature, ZeroVersionFieldsVanish) {
         std::uint32_t eax, ebx;
         const char* digits;
     } cases[] = {
-        {"model 1, family 11", 0x00000B10, 0, "111"},
-        {"model 11, family 1", 0x000001B0, 0, "111"},
-        {"clflush field 8", 0, 0x00000800, "64"},
-        {"clflush field 0, brand index 0", 0, 0, ""},
-        {"processor type 2 alone", 0x00002000, 0, "2"},
-        {"extended family 0x10 alone", 0x01000000, 0, "16"},
+        {"model 1, family 11", 0x00000B10, 0, "111"},   {"model 11, family 1", 0x000001B0, 0, "111"},
+        {"clflush field 8", 0, 0x00000800, "64"},       {"clflush field 0, brand index 0", 0, 0, ""},
+        {"processor type 2 alone", 0x00002000, 0, "2"}, {"extended family 0x10 alone", 0x01000000, 0, "16"},
         {"stepping alone", 0x0000000F, 0, ""},
     };
     for (const auto& c : cases) {
@@ -186,17 +183,26 @@ TEST_F(CollectProcessorSignatureTest, HighestLeavesDecideWhatIsAskedAndWritten) 
         std::vector<std::uint32_t> asked;
     } cases[] = {
         {"basic leaf 0", 0, 0x80000008, vendor + brand + cache, {0, 0x80000000, b, b + 1, b + 2, 0x80000006}},
-        {"basic leaf 1", 1, 0x80000008, vendor + version + brand + cache,
+        {"basic leaf 1",
+         1,
+         0x80000008,
+         vendor + version + brand + cache,
          {0, 1, 0x80000000, b, b + 1, b + 2, 0x80000006}},
         {"extended 0x80000003", 0x10, 0x80000003, vendor + version, {0, 1, 0x80000000}},
         {"extended 0x80000004", 0x10, 0x80000004, vendor + version + brand, {0, 1, 0x80000000, b, b + 1, b + 2}},
         {"extended 0x80000005", 0x10, 0x80000005, vendor + version + brand, {0, 1, 0x80000000, b, b + 1, b + 2}},
-        {"extended 0x80000006", 0x10, 0x80000006, vendor + version + brand + cache,
+        {"extended 0x80000006",
+         0x10,
+         0x80000006,
+         vendor + version + brand + cache,
          {0, 1, 0x80000000, b, b + 1, b + 2, 0x80000006}},
         // Without extended leaves the processor answers with basic data; compared unsigned,
         // that is below both thresholds.
         {"no extended leaves", 0x10, 0x00000010, vendor + version, {0, 1, 0x80000000}},
-        {"extended 0xFFFFFFFF", 0x10, 0xFFFFFFFF, vendor + version + brand + cache,
+        {"extended 0xFFFFFFFF",
+         0x10,
+         0xFFFFFFFF,
+         vendor + version + brand + cache,
          {0, 1, 0x80000000, b, b + 1, b + 2, 0x80000006}},
     };
     for (const auto& c : cases) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "fakes/FakeWmiPlatform.h"
 #include "TestBytes.h"
+#include "fakes/FakeWmiPlatform.h"
 
 namespace vek {
 namespace {
@@ -141,16 +141,31 @@ TEST_F(WmiCollection, OneRunMakesTheCallsInOrderWithTheirValues) {
 
     const std::vector<std::string> expected = {
         "CoCreateInstance",
-        "SysAllocString ROOT\\CIMV2", "ConnectServer", "SysFreeString ROOT\\CIMV2",
+        "SysAllocString ROOT\\CIMV2",
+        "ConnectServer",
+        "SysFreeString ROOT\\CIMV2",
         "CoSetProxyBlanket",
-        "SysAllocString WQL", "SysAllocString SELECT * FROM Test_Class", "ExecQuery",
-        "SysFreeString SELECT * FROM Test_Class", "SysFreeString WQL",
+        "SysAllocString WQL",
+        "SysAllocString SELECT * FROM Test_Class",
+        "ExecQuery",
+        "SysFreeString SELECT * FROM Test_Class",
+        "SysFreeString WQL",
         "Next",
-        "Get object1 Name", "VariantClear", "Get object1 Tag", "VariantClear", "Release object1",
+        "Get object1 Name",
+        "VariantClear",
+        "Get object1 Tag",
+        "VariantClear",
+        "Release object1",
         "Next",
-        "Get object2 Name", "VariantClear", "Get object2 Tag", "VariantClear", "Release object2",
+        "Get object2 Name",
+        "VariantClear",
+        "Get object2 Tag",
+        "VariantClear",
+        "Release object2",
         "Next",
-        "Release enumerator", "Release services", "Release locator",
+        "Release enumerator",
+        "Release services",
+        "Release locator",
         "WideCharToMultiByte",
     };
     EXPECT_EQ(platform().Calls, expected);
@@ -199,16 +214,21 @@ TEST_F(WmiCollection, EachFailureBeforeTheResultsReleasesWhatWasHeldAndGivesNoth
         void (*script)(fake::WmiPlatform&);
         std::vector<std::string> lastCalls;  // from the failing call on
     } cases[] = {
-        {"locator not created (COM not usable)", [](fake::WmiPlatform& s) { s.CreateResult = -2147221008; },
+        {"locator not created (COM not usable)",
+         [](fake::WmiPlatform& s) { s.CreateResult = -2147221008; },
          {"CoCreateInstance"}},
-        {"connection fails", [](fake::WmiPlatform& s) { s.ConnectResult = -2147217394; },
+        {"connection fails",
+         [](fake::WmiPlatform& s) { s.ConnectResult = -2147217394; },
          {"ConnectServer", "SysFreeString ROOT\\CIMV2", "Release locator"}},
-        {"proxy security fails", [](fake::WmiPlatform& s) { s.BlanketResult = -2147024891; },
+        {"proxy security fails",
+         [](fake::WmiPlatform& s) { s.BlanketResult = -2147024891; },
          {"CoSetProxyBlanket", "Release services", "Release locator"}},
-        {"query fails", [](fake::WmiPlatform& s) { s.QueryResult = -2147217385; },
+        {"query fails",
+         [](fake::WmiPlatform& s) { s.QueryResult = -2147217385; },
          {"ExecQuery", "SysFreeString SELECT * FROM Test_Class", "SysFreeString WQL", "Release services",
           "Release locator"}},
-        {"namespace string not made", [](fake::WmiPlatform& s) { s.StringsAllocate = false; },
+        {"namespace string not made",
+         [](fake::WmiPlatform& s) { s.StringsAllocate = false; },
          {"SysAllocString ROOT\\CIMV2", "Release locator"}},
     };
     for (const auto& c : cases) {
@@ -348,8 +368,7 @@ TEST(ToAnsiText, GivesOneByteAreaPerCodeUnitAndKeepsWholeCharactersOnly) {
     } cases[] = {
         {"single-byte: every code unit one byte", StandInCodePage::SingleByte, u"Board \u00e9\u4e2d!", 9,
          u"Board \u00e9\u4e2d!"},
-        {"double-byte: two single, two double", StandInCodePage::DoubleByte, u"ab" + dbcsA + dbcsB, 4,
-         u"ab" + dbcsA},
+        {"double-byte: two single, two double", StandInCodePage::DoubleByte, u"ab" + dbcsA + dbcsB, 4, u"ab" + dbcsA},
         {"double-byte: stops at the first character that does not fit", StandInCodePage::DoubleByte,
          dbcsA + dbcsB + u"c", 2, dbcsA},
         {"double-byte: only single-byte characters", StandInCodePage::DoubleByte, u"Board", 5, u"Board"},

@@ -40,7 +40,8 @@ Candidate Decode(const Reply& reply, std::int32_t offset = TextOffset) {
 std::string Text(const std::uint8_t* bytes) { return reinterpret_cast<const char*>(bytes); }
 
 bool AllZeroFrom(const Candidate& out, std::size_t from) {
-    return std::all_of(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), [](std::uint8_t b) { return b == 0; });
+    return std::all_of(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(),
+                       [](std::uint8_t b) { return b == 0; });
 }
 
 // Each case gives the candidate's leading bytes exactly, the terminator and what stays
@@ -53,16 +54,23 @@ TEST(DecodeDescriptorText, FollowsTheStepsToTheByte) {
     } cases[] = {
         {"worked example", "2020414220", "BA\0A\0 "s},
         {"hexadecimal pair", "4142", "BA"},
-        {"odd length leaves the last character behind", "3132333435", "2143\0" "5"s},
+        {"odd length leaves the last character behind", "3132333435",
+         "2143\0"
+         "5"s},
         {"digits of either case", "4a4B", "KJ"},
         {"unpaired digit dropped", "414", "\0A"s},
         {"plain, x is no digit", "XY-12Z", "YX1-Z2"},
         {"plain, 0xAB is not printable", "AB-CD", "BAC-\0D"s},
-        {"plain, a space is digit 0 and 03 is not printable", "31 32", "133\0\0" "2"s},
+        {"plain, a space is digit 0 and 03 is not printable", "31 32",
+         "133\0\0"
+         "2"s},
         {"four spaces decode to zero bytes", "    ", ""},
         {"four hexadecimal spaces stay untrimmed", "20202020", "    "},
         {"plain, inner white space kept", " Q7 ", "Q  7"},
-        {"plain stops at once on 0x01", "\x01" "AB", ""},
+        {"plain stops at once on 0x01",
+         "\x01"
+         "AB",
+         ""},
         {"plain stops at the tab, the copy stays", "AB\tCD", "\0B"s},
         {"bytes above 0x7E are not printable", "AB\xC1", "\0B"s},
         {"trimmed at both ends", "  XY  ", "YX\0X  "s},
@@ -72,13 +80,15 @@ TEST(DecodeDescriptorText, FollowsTheStepsToTheByte) {
         {"zero pairs before eighteen letters", "0000" + Repeat("41", 18), "\0\0"s + std::string(18, 'A')},
         // The hexadecimal pass shifts before it checks the digit, so the failed pair stays
         // behind as 0x50; the plain pass stops on the tab at once.
-        {"a failed digit leaves its shifted byte", "\t\t" + Repeat("41", 18) + "5x", "\0"s + std::string(18, 'A') + "P"},
+        {"a failed digit leaves its shifted byte", "\t\t" + Repeat("41", 18) + "5x",
+         "\0"s + std::string(18, 'A') + "P"},
         {"a failed pair stays whole", "\t\t" + Repeat("41", 18) + "7f", "\0"s + std::string(18, 'A') + "\x7f"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Candidate out = Decode(ReplyWith(c.text));
-        EXPECT_EQ(test::Hex(out.data(), c.leading.size()), test::Hex(reinterpret_cast<const std::uint8_t*>(c.leading.data()), c.leading.size()));
+        EXPECT_EQ(test::Hex(out.data(), c.leading.size()),
+                  test::Hex(reinterpret_cast<const std::uint8_t*>(c.leading.data()), c.leading.size()));
         EXPECT_TRUE(AllZeroFrom(out, c.leading.size())) << test::Hex(out.data(), 40);
     }
 }
@@ -129,7 +139,7 @@ TEST(DecodeDescriptorText, TheLongestTextsThatFitAreDecoded) {
     const struct {
         const char* name;
         std::string text;
-        std::size_t length;  // of the result
+        std::size_t length;     // of the result
         std::uint8_t lastByte;  // out[999]
     } cases[] = {
         // 999 characters: the odd pair swap moves the last one behind the terminator.

@@ -19,7 +19,7 @@ using test::WithSerialOffset;
 
 constexpr std::uint32_t ReadWrite = 0xC0000000;  // GENERIC_READ | GENERIC_WRITE
 constexpr std::uint32_t ShareReadWrite = 0x3;
-constexpr std::uint32_t ShareAll = 0x7;         // and FILE_SHARE_DELETE
+constexpr std::uint32_t ShareAll = 0x7;  // and FILE_SHARE_DELETE
 constexpr std::uint32_t OpenExisting = 3;
 constexpr std::uint32_t SmartGetVersion = 0x74080;
 constexpr std::uint32_t SmartReceiveDriveData = 0x7C088;

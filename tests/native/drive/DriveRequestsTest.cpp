@@ -20,9 +20,9 @@ TEST(BuildSmartIdentifyRequest, SetsRegistersFromTheDriveAndTheDeviceMap) {
         std::uint8_t driveHead;
         std::uint8_t command;
     } cases[] = {
-        {0, 0x01, 0xA0, 0xEC},  {1, 0x22, 0xB0, 0xA1},  {5, 0xFF, 0xB0, 0xEC},  {0, 0x10, 0xA0, 0xA1},
-        {0, 0xEF, 0xA0, 0xEC},  {2, 0x40, 0xA0, 0xA1},  {3, 0x80, 0xB0, 0xA1},  {3, 0x7F, 0xB0, 0xEC},
-        {4, 0xFF, 0xA0, 0xEC},  {15, 0xFF, 0xB0, 0xEC}, {14, 0x00, 0xA0, 0xEC},
+        {0, 0x01, 0xA0, 0xEC}, {1, 0x22, 0xB0, 0xA1},  {5, 0xFF, 0xB0, 0xEC},  {0, 0x10, 0xA0, 0xA1},
+        {0, 0xEF, 0xA0, 0xEC}, {2, 0x40, 0xA0, 0xA1},  {3, 0x80, 0xB0, 0xA1},  {3, 0x7F, 0xB0, 0xEC},
+        {4, 0xFF, 0xA0, 0xEC}, {15, 0xFF, 0xB0, 0xEC}, {14, 0x00, 0xA0, 0xEC},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("drive " + std::to_string(c.drive) + " map " + std::to_string(c.map));
@@ -43,12 +43,12 @@ TEST(BuildMiniportIdentifyRequest, LaysOutTheHeaderAndTheCommand) {
         SCOPED_TRACE("target " + std::to_string(target));
         std::vector<std::uint8_t> expected(557, 0);
         const std::uint8_t header[28] = {
-            0x1C, 0x00, 0x00, 0x00,                          // HeaderLength 28
-            'S',  'C',  'S',  'I',  'D', 'I', 'S', 'K',      // Signature, no terminator
-            0x10, 0x27, 0x00, 0x00,                          // Timeout 10000
-            0x01, 0x05, 0x1B, 0x00,                          // ControlCode 0x1B0501
-            0x00, 0x00, 0x00, 0x00,                          // ReturnCode
-            0x11, 0x02, 0x00, 0x00,                          // Length 529
+            0x1C, 0x00, 0x00, 0x00,                      // HeaderLength 28
+            'S',  'C',  'S',  'I',  'D', 'I', 'S', 'K',  // Signature, no terminator
+            0x10, 0x27, 0x00, 0x00,                      // Timeout 10000
+            0x01, 0x05, 0x1B, 0x00,                      // ControlCode 0x1B0501
+            0x00, 0x00, 0x00, 0x00,                      // ReturnCode
+            0x11, 0x02, 0x00, 0x00,                      // Length 529
         };
         std::copy(std::begin(header), std::end(header), expected.begin());
         expected[38] = 0xEC;

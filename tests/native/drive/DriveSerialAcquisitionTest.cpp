@@ -21,7 +21,7 @@ using test::ScsiPath;
 // Query methods whose results a test scripts; each call is logged by name.
 struct ScriptedMethods {
     bool smart = false, miniport = false, descriptor = false, inPlace = false;
-    std::vector<bool> legacy;  // one result per call; false beyond them
+    std::vector<bool> legacy;              // one result per call; false beyond them
     int legacyCallThatFillsTheBuffer = 0;  // that call writes byte 0 yet returns false
     std::vector<std::string> calls;
 };
@@ -66,7 +66,13 @@ TEST_F(Acquisition, RunsTheMethodsOfThePlatformFamilyUntilTheFirstSuccess) {
         {"NT, nothing succeeds", 2, false, false, false, false, {true}, nt},
         {"NT, only the last resort succeeds", 2, false, false, false, true, {true}, nt},
         {"not NT, the legacy driver never finds a drive", 1, true, true, true, true, {}, tenLegacy},
-        {"not NT, the legacy driver finds one on its third call", 1, true, true, true, true, {false, false, true},
+        {"not NT, the legacy driver finds one on its third call",
+         1,
+         true,
+         true,
+         true,
+         true,
+         {false, false, true},
          {"Legacy", "Legacy", "Legacy"}},
         {"not NT, the legacy driver finds one at once", 1, false, false, false, false, {true}, {"Legacy"}},
         {"a failed version query", 0, true, true, true, true, {}, tenLegacy},
@@ -198,7 +204,8 @@ TEST_F(Acquisition, EachAcquisitionQueriesAfreshAndNeverWritesTheLastByte) {
         {"a twelve-character serial", IdentifyWithSerial("ABCDEFGHIJKL"), std::nullopt, "ABCDEFGHIJKL"},
         {"the drive removed", std::nullopt, std::nullopt, ""},
         {"a descriptor text of 999 characters", std::nullopt, DescriptorWithSerial(longText), longText.substr(0, 998)},
-        {"a descriptor text too long for its candidate", std::nullopt, DescriptorWithSerial(std::string(1500, 'M')), ""},
+        {"a descriptor text too long for its candidate", std::nullopt, DescriptorWithSerial(std::string(1500, 'M')),
+         ""},
         {"the short serial again", IdentifyWithSerial("ABCDEFGHIJKL"), std::nullopt, "ABCDEFGHIJKL"},
     };
     for (const auto& round : rounds) {

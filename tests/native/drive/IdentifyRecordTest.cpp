@@ -50,7 +50,7 @@ TEST(IdentifyRecordFromBytes, TakesEachWordLowByteFirst) {
 
 TEST(IdentifySerialText, SpellsTheFieldHighByteFirstAndEndsAtByte20) {
     IdentifyRecord record{};
-    record.Words[9] = 0x5858;   // neighbours of the field have no effect
+    record.Words[9] = 0x5858;  // neighbours of the field have no effect
     record.Words[20] = 0x5959;
     record.Words[10] = 0x4142;
     for (std::size_t k = 11; k < 20; ++k) record.Words[k] = 0x3031;
@@ -69,16 +69,16 @@ TEST(IdentifySerialText, TrailingWhiteSpaceAndAcceptance) {
         std::uint8_t byte19;
         bool accepted;
     } cases[] = {
-        {"leading spaces kept, accepted by byte 19", std::string(14, ' ') + "ABCDE7", std::string(14, ' ') + "ABCDE7", '7',
-         true},
+        {"leading spaces kept, accepted by byte 19", std::string(14, ' ') + "ABCDE7", std::string(14, ' ') + "ABCDE7",
+         '7', true},
         {"trailing spaces cleared, accepted by byte 0", "WD-123" + std::string(14, ' '), "WD-123", 0, true},
         {"twenty spaces: byte 0 is never examined", std::string(20, ' '), " ", 0, false},
         {"a hyphen first and a space last", "-" + std::string(18, 'K') + " ", "-" + std::string(18, 'K'), 0, false},
         {"a hyphen first and a letter last", "-" + std::string(19, 'K'), "-" + std::string(19, 'K'), 'K', true},
         {"three letters and zero bytes: the walk stops at once", std::string("XYZ") + std::string(17, '\0'), "XYZ", 0,
          true},
-        {"word 10 zero and byte 19 alphanumeric: an empty text is taken", std::string(2, '\0') + std::string(18, 'Q'), "",
-         'Q', true},
+        {"word 10 zero and byte 19 alphanumeric: an empty text is taken", std::string(2, '\0') + std::string(18, 'Q'),
+         "", 'Q', true},
         {"0xC1 first and a space last", "\xC1" + std::string(18, 'B') + " ", "\xC1" + std::string(18, 'B'), 0, false},
         {"every white space byte is cleared", "AB\t\n\v\f\r " + std::string(12, ' '), "AB", 0, true},
         {"0xA0 is no white space", "AB" + std::string(18, '\xA0'), "AB" + std::string(18, '\xA0'), 0xA0, true},

@@ -60,8 +60,8 @@ TEST(ParseLegacyDriveReport, CountsASlotOnlyWithItsControllerPresent) {
 
 TEST(ParseLegacyDriveReport, ReadsSlot3FromOffset1548) {
     Report report{};
-    report[1] = 1;  // controller 1
-    report[7] = 1;  // drive 3
+    report[1] = 1;             // controller 1
+    report[7] = 1;             // drive 3
     report[1548 + 20] = 0x42;  // word 10 of slot 3
     report[1548 + 21] = 0x41;
     report[1548 + 511] = 0x99;

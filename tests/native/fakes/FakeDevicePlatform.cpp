@@ -47,7 +47,8 @@ bool Answer(const Device& device, std::uint32_t code, const std::uint8_t* input,
         }
         case platform::ControlStorageQueryProperty:
             if (!device.descriptor) return false;
-            std::memcpy(output, device.descriptor->data(), std::min<std::size_t>(device.descriptor->size(), outputLength));
+            std::memcpy(output, device.descriptor->data(),
+                        std::min<std::size_t>(device.descriptor->size(), outputLength));
             return true;
         case LegacyReportCode:
             if (!device.legacyReport) return false;
@@ -89,8 +90,8 @@ DeviceHandle OpenDevice(const char* path, std::uint32_t access, std::uint32_t sh
     return handle;
 }
 
-bool ControlDevice(DeviceHandle device, std::uint32_t controlCode, const std::uint8_t* input,
-                   std::uint32_t inputLength, std::uint8_t* output, std::uint32_t outputLength) {
+bool ControlDevice(DeviceHandle device, std::uint32_t controlCode, const std::uint8_t* input, std::uint32_t inputLength,
+                   std::uint8_t* output, std::uint32_t outputLength) {
     auto& s = Devices();
     fake::ControlCall call{};
     call.code = controlCode;
@@ -106,7 +107,8 @@ bool ControlDevice(DeviceHandle device, std::uint32_t controlCode, const std::ui
     const auto open = s.openHandles.find(device);
     if (open != s.openHandles.end()) {
         call.path = open->second;
-        call.succeeded = fake::Answer(s.devices.at(open->second), controlCode, input, inputLength, output, outputLength);
+        call.succeeded =
+            fake::Answer(s.devices.at(open->second), controlCode, input, inputLength, output, outputLength);
     }
     s.controls.push_back(call);
     return call.succeeded;

@@ -46,10 +46,10 @@ struct ControlCall {
     std::uint32_t code;
     std::vector<std::uint8_t> input;  // the inputLength bytes sent
     std::uint32_t inputLength, outputLength;
-    bool inputIsOutput;              // one area for request and reply
-    bool outputZeroBefore;           // the output area was zero before the call (separate areas only)
+    bool inputIsOutput;     // one area for request and reply
+    bool outputZeroBefore;  // the output area was zero before the call (separate areas only)
     std::uintptr_t outputAddress;
-    std::uint32_t priorityClass;     // the process's class while the request ran
+    std::uint32_t priorityClass;  // the process's class while the request ran
     bool succeeded;
 };
 
@@ -67,8 +67,8 @@ struct DevicePlatform {
     std::vector<std::uint32_t> priorityChanges;
     std::uint32_t priorityClass = platform::PriorityNormal;
     std::uint32_t platformId = platform::PlatformWin32Nt;  // what the version query reports
-    int lockHeld = 0;    // the drive storage lock: 1 while held
-    int lockTaken = 0;   // how often it was taken
+    int lockHeld = 0;                                      // the drive storage lock: 1 while held
+    int lockTaken = 0;                                     // how often it was taken
     std::map<platform::DeviceHandle, std::string> openHandles;
     int badCloses = 0;  // closes of a handle that is not open
     platform::DeviceHandle nextHandle = 0x100;

@@ -29,7 +29,8 @@ void SocketCall(const char* name) {
 
 }  // namespace
 
-std::vector<AdapterRecord> AdapterChain(const std::vector<std::pair<std::uint32_t, std::array<std::uint8_t, 8>>>& typed) {
+std::vector<AdapterRecord> AdapterChain(
+    const std::vector<std::pair<std::uint32_t, std::array<std::uint8_t, 8>>>& typed) {
     std::vector<AdapterRecord> records;
     for (std::size_t i = 0; i < typed.size(); ++i) {
         AdapterRecord record;

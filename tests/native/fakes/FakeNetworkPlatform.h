@@ -20,14 +20,15 @@ inline constexpr std::uint32_t AdapterRecordSize = 648;
 struct AdapterRecord {
     std::uint32_t type = 6;
     std::array<std::uint8_t, 8> address{};
-    std::uint32_t offset = 0;              // of the record in the buffer
-    int next = -1;  // index of the following record; -1 ends the chain
+    std::uint32_t offset = 0;  // of the record in the buffer
+    int next = -1;             // index of the following record; -1 ends the chain
     // Instead of next: a link to this offset from the buffer's start, wherever it lies.
     std::optional<std::uint32_t> linkOffset;
 };
 
 // Records one after another from the start of the buffer, each linked to the following.
-std::vector<AdapterRecord> AdapterChain(const std::vector<std::pair<std::uint32_t, std::array<std::uint8_t, 8>>>& typed);
+std::vector<AdapterRecord> AdapterChain(
+    const std::vector<std::pair<std::uint32_t, std::array<std::uint8_t, 8>>>& typed);
 
 struct NetworkPlatform {
     // GetAdaptersInfo: its result and the records it writes (also with a non-zero result,

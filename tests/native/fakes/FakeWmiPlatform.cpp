@@ -48,10 +48,14 @@ std::string Narrow(const std::u16string& text) {
 
 std::string NameOf(platform::ComReference reference) {
     switch (reference) {
-    case Locator: return "locator";
-    case Services: return "services";
-    case Enumerator: return "enumerator";
-    default: return "object" + std::to_string(reference - FirstObject + 1);
+        case Locator:
+            return "locator";
+        case Services:
+            return "services";
+        case Enumerator:
+            return "enumerator";
+        default:
+            return "object" + std::to_string(reference - FirstObject + 1);
     }
 }
 
@@ -139,9 +143,9 @@ void FreeComString(ComString text) {
     --state.LiveStrings;
 }
 
-std::int32_t ConnectWbemServer(ComReference locator, ComString networkResource, ComString user,
-                               ComString password, ComString locale, std::int32_t securityFlags,
-                               ComString authority, ComReference context, ComReference* services) {
+std::int32_t ConnectWbemServer(ComReference locator, ComString networkResource, ComString user, ComString password,
+                               ComString locale, std::int32_t securityFlags, ComString authority, ComReference context,
+                               ComReference* services) {
     Call("ConnectServer");
     Live(locator, "ConnectServer");
     state.NamespacePath = TextOf(networkResource, "ConnectServer");
@@ -156,8 +160,8 @@ std::int32_t ConnectWbemServer(ComReference locator, ComString networkResource, 
 }
 
 std::int32_t SetComProxyBlanket(ComReference proxy, std::uint32_t authnService, std::uint32_t authzService,
-                                const char16_t* serverPrincipalName, std::uint32_t authnLevel,
-                                std::uint32_t impLevel, std::uintptr_t authInfo, std::uint32_t capabilities) {
+                                const char16_t* serverPrincipalName, std::uint32_t authnLevel, std::uint32_t impLevel,
+                                std::uintptr_t authInfo, std::uint32_t capabilities) {
     Call("CoSetProxyBlanket");
     Live(proxy, "CoSetProxyBlanket");
     state.BlanketProxy = proxy;

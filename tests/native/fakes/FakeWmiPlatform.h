@@ -78,8 +78,8 @@ struct WmiPlatform {
     std::u16string NamespacePath;
     bool ConnectOptionalArgumentsNull = false;  // user, password, locale, authority, context
     std::int32_t ConnectSecurityFlags = -1;
-    std::vector<std::uint32_t> BlanketValues;   // authn, authz, level, impersonation, capabilities
-    bool BlanketPointersNull = false;           // principal name and identity
+    std::vector<std::uint32_t> BlanketValues;  // authn, authz, level, impersonation, capabilities
+    bool BlanketPointersNull = false;          // principal name and identity
     platform::ComReference BlanketProxy = 0;
     std::u16string QueryLanguage;
     std::u16string QueryText;
