@@ -15,8 +15,7 @@ typedef void(__stdcall* VekExport)(unsigned char* buffer);
 void* __stdcall LoadLibraryA(const char* name);
 void* __stdcall GetProcAddress(void* module, const char* name);
 void* __stdcall GetStdHandle(unsigned long which);
-int __stdcall WriteFile(void* file, const void* data, unsigned long size, unsigned long* written,
-                        void* overlapped);
+int __stdcall WriteFile(void* file, const void* data, unsigned long size, unsigned long* written, void* overlapped);
 void __stdcall ExitProcess(unsigned int code);
 long __stdcall CoInitializeEx(void* reserved, unsigned long model);
 
@@ -35,27 +34,23 @@ static const struct LinkedExport Exports[] = {VEK_EXPORT_TABLE(VEK_LINKED_EXPORT
 
 static void Say(const char* text) {
     unsigned long length = 0, written = 0;
-    while (text[length] != 0)
-        ++length;
+    while (text[length] != 0) ++length;
     WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text, length, &written, 0);
 }
 
 static void Fill(unsigned char* buffer) {
-    for (int i = 0; i < 32; ++i)
-        buffer[i] = PATTERN;
+    for (int i = 0; i < 32; ++i) buffer[i] = PATTERN;
 }
 
 static int Written(const unsigned char* buffer) {
     for (int i = 0; i < 32; ++i)
-        if (buffer[i] != PATTERN)
-            return 1;
+        if (buffer[i] != PATTERN) return 1;
     return 0;
 }
 
 static int Equal(const unsigned char* left, const unsigned char* right) {
     for (int i = 0; i < 32; ++i)
-        if (left[i] != right[i])
-            return 0;
+        if (left[i] != right[i]) return 0;
     return 1;
 }
 
