@@ -1,0 +1,46 @@
+#!/usr/bin/env python3
+"""Writes copies of the built DLL, each with one deliberate fault, for showing that the file
+check fails in the check that looks at what was broken.
+
+    break_dll_file.py DLL OUTPUT_DIRECTORY
+
+writes renamed-export.dll (the first export's name has its last letter changed) and
+no-manifest.dll (the manifest resource's type changed from 24 to 25)."""
+import os
+import sys
+
+import pefile
+
+
+def renamed_export(pe, data):
+    symbol = min(pe.DIRECTORY_ENTRY_EXPORT.symbols, key=lambda s: s.ordinal)
+    offset = symbol.name_offset + len(symbol.name) - 1
+    data[offset] ^= 0x01
+
+
+def no_manifest(pe, data):
+    entries = [e for e in pe.DIRECTORY_ENTRY_RESOURCE.entries if e.id == 24]
+    if len(entries) != 1:
+        sys.exit("expected one manifest resource to remove, found %d" % len(entries))
+    # The entry's first field holds the type identifier: 25 is a type nobody looks at.
+    offset = entries[0].struct.get_file_offset()
+    data[offset:offset + 4] = (25).to_bytes(4, "little")
+
+
+FAULTS = {"renamed-export.dll": renamed_export, "no-manifest.dll": no_manifest}
+
+
+def main():
+    dll, output = sys.argv[1], sys.argv[2]
+    os.makedirs(output, exist_ok=True)
+    for name, fault in FAULTS.items():
+        pe = pefile.PE(dll)
+        data = bytearray(pe.__data__)
+        fault(pe, data)
+        pe.close()
+        with open(os.path.join(output, name), "wb") as copy:
+            copy.write(data)
+
+
+if __name__ == "__main__":
+    main()
