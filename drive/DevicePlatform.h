@@ -54,8 +54,12 @@ void ShowMessageBox(const char* text, const char* caption, std::uint32_t type);
 std::uint32_t ReadPlatformId();
 
 // AcquireSRWLockExclusive and ReleaseSRWLockExclusive of the one process-wide lock that
-// guards the drive storage.
+// guards the drive storage. The lock is not recursive: a second acquisition on the thread
+// that holds it never returns.
 void LockDriveStorage();
 void UnlockDriveStorage();
+
+// GetCurrentThreadId: never 0 for a running thread.
+std::uint32_t CurrentThreadId();
 
 }  // namespace vek::platform

@@ -76,4 +76,6 @@ void LockDriveStorage() { AcquireSRWLockExclusive(&DriveStorageLock); }
 
 void UnlockDriveStorage() { ReleaseSRWLockExclusive(&DriveStorageLock); }
 
+std::uint32_t CurrentThreadId() { return GetCurrentThreadId(); }
+
 }  // namespace vek::platform

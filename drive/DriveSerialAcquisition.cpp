@@ -1,6 +1,7 @@
 #include "drive/DriveSerialAcquisition.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "drive/DevicePlatform.h"
 #include "drive/DriveQueryMethods.h"
@@ -10,11 +11,21 @@ namespace {
 
 constexpr int LegacyAttempts = 10;
 
+// The thread that holds the drive lock, 0 while nobody does. Only the holder stores its own
+// identifier, so a thread reads its own only while it holds the lock.
+std::atomic<std::uint32_t> DriveStorageOwner{0};
+
 // Holds the process-wide drive lock for one acquisition and the read of its result.
 class DriveStorageGuard {
 public:
-    DriveStorageGuard() { platform::LockDriveStorage(); }
-    ~DriveStorageGuard() { platform::UnlockDriveStorage(); }
+    explicit DriveStorageGuard(std::uint32_t thread) {
+        platform::LockDriveStorage();
+        DriveStorageOwner.store(thread);
+    }
+    ~DriveStorageGuard() {
+        DriveStorageOwner.store(0);
+        platform::UnlockDriveStorage();
+    }
     DriveStorageGuard(const DriveStorageGuard&) = delete;
     DriveStorageGuard& operator=(const DriveStorageGuard&) = delete;
 };
@@ -55,7 +66,12 @@ AttributeBytes DriveSerialBytes(std::span<const std::uint8_t, DriveSerialBufferS
 }
 
 AttributeBytes CollectDriveSerial() {
-    const DriveStorageGuard guard;
+    // A call from inside this thread's own acquisition (a host timer run by the message box's
+    // modal loop) would wait for ever on the lock it holds; running an acquisition of its own
+    // instead would show another box, whose loop can re-enter again. It gets nothing.
+    const std::uint32_t thread = platform::CurrentThreadId();
+    if (DriveStorageOwner.load() == thread) return {};
+    const DriveStorageGuard guard(thread);
     return DriveSerialBytes(AcquireDriveSerial());
 }
 

@@ -24,7 +24,8 @@ AttributeBytes DriveSerialBytes(std::span<const std::uint8_t, DriveSerialBufferS
 
 // One acquisition under the process-wide drive lock, and the text it left: what the export
 // digests. The lock keeps one thread's acquisition from overwriting another's result before
-// it is read.
+// it is read. A call on the thread that already holds the lock (from inside the message box
+// of its own acquisition) returns nothing at once.
 AttributeBytes CollectDriveSerial();
 
 }  // namespace vek

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DriveTestDevices.h"
@@ -268,6 +270,82 @@ TEST_F(Acquisition, CollectsUnderTheDriveStorageLockAndReleasesIt) {
     EXPECT_EQ(CollectDriveSerial(), Bytes("SERIAL-1"));
     EXPECT_EQ(devices().lockTaken, 1);
     EXPECT_EQ(devices().lockHeld, 0);
+}
+
+// Outside the NT family, with no legacy driver, every attempt shows a message box whose
+// modal loop runs the host's code on the same thread; here that code asks for the serial
+// every time a box is shown.
+TEST_F(Acquisition, ACallFromInsideItsOwnMessageBoxReturnsAtOnceWithNothing) {
+    SetPlatformId(1);
+    std::memcpy(DriveSerialBuffer, "EARLIER\0", 8);
+    struct Reentry {
+        AttributeBytes result;
+        std::size_t opensBefore, opensAfter;
+        bool bufferUnchanged;
+    };
+    std::vector<Reentry> reentries;
+    devices().insideMessageBox = [&] {
+        const std::vector<std::uint8_t> before(DriveSerialBuffer, DriveSerialBuffer + DriveSerialBufferSize);
+        Reentry r{{1, 2, 3}, devices().opens.size(), 0, false};
+        r.result = CollectDriveSerial();
+        r.opensAfter = devices().opens.size();
+        r.bufferUnchanged = std::equal(before.begin(), before.end(), DriveSerialBuffer);
+        reentries.push_back(r);
+    };
+
+    EXPECT_TRUE(CollectDriveSerial().empty());
+    EXPECT_EQ(devices().lockRetakenByHolder, 0);
+    ASSERT_EQ(reentries.size(), 10u);  // one per attempt, and no box of its own
+    for (std::size_t i = 0; i < reentries.size(); ++i) {
+        SCOPED_TRACE("message box " + std::to_string(i + 1));
+        EXPECT_TRUE(reentries[i].result.empty());
+        EXPECT_EQ(reentries[i].opensAfter, reentries[i].opensBefore);
+        EXPECT_TRUE(reentries[i].bufferUnchanged);
+    }
+    EXPECT_EQ(devices().messageBoxes.size(), 10u);
+    EXPECT_EQ(devices().lockTaken, 1);
+    EXPECT_EQ(devices().lockHeld, 0);
+
+    // Once the acquisition is over, the same thread collects again as usual.
+    devices().insideMessageBox = nullptr;
+    SetPlatformId(platform::PlatformWin32Nt);
+    device(DrivePath(0)).smartIdentify = IdentifyWithSerial("AFTERWARDS");
+    EXPECT_EQ(CollectDriveSerial(), Bytes("AFTERWARDS"));
+    EXPECT_EQ(devices().lockTaken, 2);
+}
+
+// Another thread's call waits for the acquisition in progress, even one sitting in a message
+// box, and then runs its own.
+TEST_F(Acquisition, AnotherThreadWaitsForTheAcquisitionInItsMessageBox) {
+    SetPlatformId(1);
+    std::vector<std::uint8_t> report(4108, 0);
+    report[0] = 1;  // slot 0: drive and controller present
+    report[4] = 1;
+    const auto data = IdentifyWithSerial("LEGACY0");
+    std::copy(data.begin(), data.end(), report.begin() + 12);
+
+    AttributeBytes otherResult;
+    std::thread other;
+    bool otherWaited = false;
+    devices().insideMessageBox = [&] {
+        if (other.joinable()) return;
+        other = std::thread([&] { otherResult = CollectDriveSerial(); });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (fake::ThreadsWaitingForDriveStorage() == 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        otherWaited = fake::ThreadsWaitingForDriveStorage() == 1;
+        // The user installs the driver before dismissing the box: the next attempt finds it.
+        device(test::LegacyDriverPath).legacyReport = report;
+    };
+
+    EXPECT_EQ(CollectDriveSerial(), Bytes("LEGACY0"));
+    other.join();
+    EXPECT_TRUE(otherWaited);
+    EXPECT_EQ(otherResult, Bytes("LEGACY0"));
+    EXPECT_EQ(devices().lockTaken, 2);
+    EXPECT_EQ(devices().lockHeld, 0);
+    EXPECT_EQ(devices().messageBoxes.size(), 1u);
 }
 
 }  // namespace

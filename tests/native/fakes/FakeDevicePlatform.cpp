@@ -1,13 +1,21 @@
 #include "fakes/FakeDevicePlatform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <mutex>
+#include <stdexcept>
 
 namespace vek::fake {
 
 namespace {
 
 DevicePlatform state;
+
+std::mutex driveStorage;
+std::atomic<std::uint32_t> driveStorageHolder{0};
+std::atomic<int> driveStorageWaiters{0};
+std::atomic<std::uint32_t> lastThreadId{0};
 
 constexpr std::uint32_t LegacyReportCode = 1;
 constexpr std::size_t VersionReplySize = 24;
@@ -63,6 +71,7 @@ bool Answer(const Device& device, std::uint32_t code, const std::uint8_t* input,
 
 DevicePlatform& Devices() { return state; }
 void ResetDevices() { state = DevicePlatform(); }
+int ThreadsWaitingForDriveStorage() { return driveStorageWaiters.load(); }
 
 std::vector<ControlCall> ControlsTo(const std::string& path) {
     std::vector<ControlCall> calls;
@@ -128,16 +137,35 @@ void SetOwnPriorityClass(std::uint32_t priorityClass) {
 void ShowMessageBox(const char* text, const char* caption, std::uint32_t type) {
     auto& s = Devices();
     s.messageBoxes.push_back({text, caption, type, s.priorityClass});
+    if (s.insideMessageBox) s.insideMessageBox();
 }
 
 std::uint32_t ReadPlatformId() { return Devices().platformId; }
 
 void LockDriveStorage() {
+    if (fake::driveStorageHolder.load() == CurrentThreadId()) {
+        ++Devices().lockRetakenByHolder;
+        throw std::logic_error("the drive storage lock was taken again by its holder: Windows would hang here");
+    }
+    ++fake::driveStorageWaiters;
+    fake::driveStorage.lock();
+    --fake::driveStorageWaiters;
+    fake::driveStorageHolder.store(CurrentThreadId());
     auto& s = Devices();
     ++s.lockHeld;
     ++s.lockTaken;
 }
 
-void UnlockDriveStorage() { --Devices().lockHeld; }
+void UnlockDriveStorage() {
+    --Devices().lockHeld;
+    fake::driveStorageHolder.store(0);
+    fake::driveStorage.unlock();
+}
+
+// Each thread gets its own identifier on its first call, from 1 upwards.
+std::uint32_t CurrentThreadId() {
+    thread_local const std::uint32_t id = ++fake::lastThreadId;
+    return id;
+}
 
 }  // namespace vek::platform

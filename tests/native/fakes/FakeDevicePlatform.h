@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -67,8 +68,14 @@ struct DevicePlatform {
     std::vector<std::uint32_t> priorityChanges;
     std::uint32_t priorityClass = platform::PriorityNormal;
     std::uint32_t platformId = platform::PlatformWin32Nt;  // what the version query reports
-    int lockHeld = 0;                                      // the drive storage lock: 1 while held
-    int lockTaken = 0;                                     // how often it was taken
+    // The drive storage lock is a real mutex, so that threads serialise as on Windows.
+    int lockHeld = 0;   // 1 while held
+    int lockTaken = 0;  // how often it was taken
+    // Acquisitions of the lock by the thread that already holds it. Windows' lock would never
+    // return; the fake throws instead, so that a test fails rather than hangs.
+    int lockRetakenByHolder = 0;
+    // Run inside every message box, as the box's modal loop runs the host's timers.
+    std::function<void()> insideMessageBox;
     std::map<platform::DeviceHandle, std::string> openHandles;
     int badCloses = 0;  // closes of a handle that is not open
     platform::DeviceHandle nextHandle = 0x100;
@@ -77,6 +84,9 @@ struct DevicePlatform {
 // Fresh devices for each test.
 DevicePlatform& Devices();
 void ResetDevices();
+
+// Threads blocked in LockDriveStorage right now.
+int ThreadsWaitingForDriveStorage();
 
 // The control calls sent to one path, in order.
 std::vector<ControlCall> ControlsTo(const std::string& path);
