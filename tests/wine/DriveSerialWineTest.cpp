@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Library.h"
+#include "PlatformId.h"
 
 #include <winioctl.h>
 
@@ -70,16 +71,6 @@ DeviceFacts AskDevicesDirectly() {
         }
     }
     return facts;
-}
-
-DWORD PlatformId() {
-    OSVERSIONINFOA info = {};
-    info.dwOSVersionInfoSize = sizeof info;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    GetVersionExA(&info);
-#pragma GCC diagnostic pop
-    return info.dwPlatformId;
 }
 
 // Threads that each call GetBindingHardDrive a few times into their own buffer, all let go
