@@ -34,7 +34,7 @@ bool QueryStorageDeviceDescriptor() {
         const ScopedDevice device(platform::OpenDevice(PhysicalDrivePath(d).text, 0,
                                                        platform::ShareRead | platform::ShareWrite,
                                                        platform::DispositionOpenExisting, 0));
-        if (!device.IsOpen()) continue;
+        if (!device) continue;
 
         reply.fill(0);
         if (!platform::ControlDevice(device.get(), platform::ControlStorageQueryProperty, query.data(),

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "drive/DevicePlatform.h"
+#include "support/ScopedHandle.h"
 
 namespace vek {
 
@@ -29,20 +30,6 @@ inline DevicePath ScsiPortPath(int port) {
 }
 
 // Owns one opened device and closes it on every path; an invalid handle is never closed.
-class ScopedDevice {
-public:
-    explicit ScopedDevice(platform::DeviceHandle device) : device_(device) {}
-    ~ScopedDevice() {
-        if (IsOpen()) platform::CloseDevice(device_);
-    }
-    ScopedDevice(const ScopedDevice&) = delete;
-    ScopedDevice& operator=(const ScopedDevice&) = delete;
-
-    bool IsOpen() const { return device_ != platform::InvalidDeviceHandle; }
-    platform::DeviceHandle get() const { return device_; }
-
-private:
-    platform::DeviceHandle device_;
-};
+using ScopedDevice = ScopedHandle<platform::DeviceHandleTraits>;
 
 }  // namespace vek

@@ -44,6 +44,13 @@ bool ControlDevice(DeviceHandle device, std::uint32_t controlCode, const std::ui
 // CloseHandle; its result is not examined.
 void CloseDevice(DeviceHandle device);
 
+// How a ScopedHandle owns an opened device.
+struct DeviceHandleTraits {
+    using Handle = DeviceHandle;
+    static constexpr Handle Invalid = InvalidDeviceHandle;
+    static void Close(Handle device) { CloseDevice(device); }
+};
+
 // SetPriorityClass of GetCurrentProcess(); its result is not examined.
 void SetOwnPriorityClass(std::uint32_t priorityClass);
 

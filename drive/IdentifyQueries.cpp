@@ -54,7 +54,7 @@ bool QuerySmartIdentify() {
     bool completed = false;
     for (int d = 0; d < DeviceIndexCount; ++d) {
         const ScopedDevice device = OpenForIdentify(PhysicalDrivePath(d), platform::ShareRead | platform::ShareWrite);
-        if (!device.IsOpen()) continue;
+        if (!device) continue;
 
         // The version call's own result is not examined: a drive that did not answer has
         // no device map, and that skips it.
@@ -79,7 +79,7 @@ bool QueryScsiMiniportIdentify() {
     bool identified = false;
     for (int port = 0; port < DeviceIndexCount; ++port) {
         const ScopedDevice device = OpenForIdentify(ScsiPortPath(port), platform::ShareRead | platform::ShareWrite);
-        if (!device.IsOpen()) continue;
+        if (!device) continue;
 
         for (unsigned target = 0; target < 2; ++target) {
             auto area = BuildMiniportIdentifyRequest(target);
@@ -101,7 +101,7 @@ bool QuerySmartIdentifyInPlace() {
     for (int d = 0; d < DeviceIndexCount; ++d) {
         const ScopedDevice device =
             OpenForIdentify(PhysicalDrivePath(d), platform::ShareRead | platform::ShareWrite | platform::ShareDelete);
-        if (!device.IsOpen()) continue;
+        if (!device) continue;
 
         // Here the version call must succeed; its device map is not looked at.
         std::array<std::uint8_t, GetVersionReplySize> version;

@@ -37,7 +37,7 @@ bool QueryLegacyIdeDriver() {
     std::array<std::uint8_t, LegacyDriveReportSize> report{};
     {
         const ScopedDevice driver(platform::OpenDevice(LegacyDriverPath, 0, 0, 0, platform::FlagDeleteOnClose));
-        if (driver.IsOpen()) {
+        if (driver) {
             // Neither the result nor the returned count is examined: the flags in the report
             // alone decide which slots are read.
             platform::ControlDevice(driver.get(), ReportControlCode, nullptr, 0, report.data(), ReportLengthPassed);
