@@ -26,6 +26,12 @@ OsVersion ReadOsVersion();
 using RegistryKey = std::uintptr_t;  // 0: no key
 inline constexpr RegistryKey NoRegistryKey = 0;
 
+// The Windows values the collectors pass or compare; the Windows side checks them against
+// the SDK.
+inline constexpr std::uint32_t KeyQueryValue = 0x0001;   // KEY_QUERY_VALUE
+inline constexpr std::uint32_t KeyWow64_64Key = 0x0100;  // KEY_WOW64_64KEY
+inline constexpr long ErrorMoreData = 234;               // ERROR_MORE_DATA
+
 // RegOpenKeyExA under HKEY_LOCAL_MACHINE with options 0; NoRegistryKey when it fails.
 RegistryKey OpenLocalMachineKey(const char* path, std::uint32_t access);
 
@@ -33,8 +39,15 @@ RegistryKey OpenLocalMachineKey(const char* path, std::uint32_t access);
 // the Windows error code (0 on success, 234 when the data does not fit).
 long QueryRegistryValue(RegistryKey key, const char* valueName, std::uint8_t* data, std::uint32_t* size);
 
-// RegCloseKey.
+// RegCloseKey; its result is not examined.
 void CloseRegistryKey(RegistryKey key);
+
+// How a ScopedHandle owns an opened registry key.
+struct RegistryKeyTraits {
+    using Handle = RegistryKey;
+    static constexpr Handle Invalid = NoRegistryKey;
+    static void Close(Handle key) { CloseRegistryKey(key); }
+};
 
 inline constexpr std::uint32_t DeviceIdSize = 128;
 

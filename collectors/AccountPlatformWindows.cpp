@@ -5,6 +5,8 @@
 
 namespace vek::platform {
 
+static_assert(KeyQueryValue == KEY_QUERY_VALUE && KeyWow64_64Key == KEY_WOW64_64KEY);
+static_assert(ErrorMoreData == ERROR_MORE_DATA);
 static_assert(sizeof(OSVERSIONINFOA) == 148);
 static_assert(sizeof(DISPLAY_DEVICEA) == 424);
 static_assert(sizeof(DISPLAY_DEVICEA::DeviceID) == DeviceIdSize);

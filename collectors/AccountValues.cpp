@@ -5,29 +5,15 @@
 #include <new>
 
 #include "collectors/AccountPlatform.h"
+#include "support/ScopedHandle.h"
 
 namespace vek {
 namespace {
 
 constexpr std::uint32_t NameBufferSize = 256;
-constexpr std::uint32_t KeyWow64_64Key = 0x0100;
-constexpr std::uint32_t KeyQueryValue = 0x0001;
-constexpr long ErrorMoreData = 234;
 
 // Closes the registry key on every path.
-class ScopedRegistryKey {
-public:
-    explicit ScopedRegistryKey(platform::RegistryKey key) : key_(key) {}
-    ~ScopedRegistryKey() {
-        if (key_ != platform::NoRegistryKey) platform::CloseRegistryKey(key_);
-    }
-    ScopedRegistryKey(const ScopedRegistryKey&) = delete;
-    ScopedRegistryKey& operator=(const ScopedRegistryKey&) = delete;
-    platform::RegistryKey get() const { return key_; }
-
-private:
-    platform::RegistryKey key_;
-};
+using ScopedRegistryKey = ScopedHandle<platform::RegistryKeyTraits>;
 
 AttributeBytes FirstBytes(const char* buffer, std::uint32_t count) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(buffer);
@@ -57,14 +43,15 @@ AttributeBytes CollectComputerName() {
 
 AttributeBytes CollectProductId() {
     const platform::OsVersion version = platform::ReadOsVersion();
-    const ScopedRegistryKey key(platform::OpenLocalMachineKey(
-        ProductIdKeyPath(version.MajorVersion, version.MinorVersion), KeyWow64_64Key | KeyQueryValue));
+    const ScopedRegistryKey key(
+        platform::OpenLocalMachineKey(ProductIdKeyPath(version.MajorVersion, version.MinorVersion),
+                                      platform::KeyWow64_64Key | platform::KeyQueryValue));
 
     AttributeBytes bytes(1, 0);
-    if (key.get() == platform::NoRegistryKey) return bytes;  // every query would fail
+    if (!key) return bytes;  // every query would fail
 
     std::uint32_t size = 1;
-    if (platform::QueryRegistryValue(key.get(), "ProductId", bytes.data(), &size) == ErrorMoreData) {
+    if (platform::QueryRegistryValue(key.get(), "ProductId", bytes.data(), &size) == platform::ErrorMoreData) {
         // One byte more than the value needs, never offered to the registry: the value
         // enters the identifier followed by a zero byte whatever its own ending.
         if (size == UINT32_MAX) throw std::bad_alloc();

@@ -8,8 +8,6 @@
 namespace vek {
 namespace {
 
-constexpr std::uint32_t EthernetType = 6;
-constexpr std::uint16_t SocketVersion22 = 0x0202;
 constexpr std::uint32_t HostNameSize = 64;
 constexpr std::size_t LongestAddressText = 15;  // 255.255.255.255
 
@@ -60,7 +58,7 @@ private:
 AttributeBytes PackAdapterWords(const std::vector<AdapterEntry>& entries) {
     AttributeBytes bytes;
     for (const AdapterEntry& entry : entries) {
-        if (entry.Type != EthernetType) continue;
+        if (entry.Type != platform::AdapterTypeEthernet) continue;
         if (bytes.size() == 4 * MaxAdapterRecords) break;
         // The word Address[2..5], most significant first, stored least significant first.
         bytes.push_back(entry.Address[5]);
@@ -75,7 +73,7 @@ AttributeBytes CollectAdapterWords() {
     alignas(8) std::uint8_t buffer[AdapterListSize] = {};
     std::uint32_t length = AdapterListSize;
     // One call: a list that does not fit, or any other error, gives nothing at all.
-    if (platform::ReadAdapterList(buffer, &length) != 0) return {};
+    if (platform::ReadAdapterList(buffer, &length) != platform::AdapterListSuccess) return {};
     return PackAdapterWords(ReadAdapterChain(buffer));
 }
 
@@ -83,7 +81,7 @@ AttributeBytes CollectLocalIpV4() {
     char hostName[HostNameSize] = {};
     // A failed start-up does not stop the collection: without a socket layer the host
     // name query fails by itself, and a host's own start-up still serves it.
-    const SocketLayerStartup startup(platform::StartSocketLayer(SocketVersion22));
+    const SocketLayerStartup startup(platform::StartSocketLayer(platform::SocketVersion2_2));
     if (!platform::ReadHostName(hostName, HostNameSize)) return {};
     if (std::memchr(hostName, 0, HostNameSize) == nullptr) return {};  // never pass on an unended name
 

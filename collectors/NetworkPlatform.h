@@ -15,6 +15,12 @@ inline constexpr std::uint32_t AdapterRecordNextOffset = 0;
 inline constexpr std::uint32_t AdapterRecordAddressOffset = 404;
 inline constexpr std::uint32_t AdapterRecordTypeOffset = 416;
 
+// The Windows values the collectors pass or compare; the Windows side checks them against
+// the SDK.
+inline constexpr std::uint32_t AdapterListSuccess = 0;     // ERROR_SUCCESS
+inline constexpr std::uint32_t AdapterTypeEthernet = 6;    // MIB_IF_TYPE_ETHERNET
+inline constexpr std::uint16_t SocketVersion2_2 = 0x0202;  // MAKEWORD(2, 2)
+
 // GetAdaptersInfo into the caller's buffer, with a length variable set to *length and
 // copied back; returns the Windows result (0, ERROR_BUFFER_OVERFLOW, ERROR_NO_DATA, ...).
 // On 0 the buffer holds the chain of IP_ADAPTER_INFO records as the platform wrote it.

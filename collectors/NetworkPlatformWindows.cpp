@@ -21,6 +21,8 @@ static_assert(offsetof(IP_ADAPTER_INFO, Address) == AdapterRecordAddressOffset);
 static_assert(offsetof(IP_ADAPTER_INFO, Type) == AdapterRecordTypeOffset);
 static_assert(sizeof(IP_ADAPTER_INFO::Address) == 8);
 static_assert(sizeof(void*) == 4);
+static_assert(AdapterListSuccess == ERROR_SUCCESS && AdapterTypeEthernet == MIB_IF_TYPE_ETHERNET);
+static_assert(SocketVersion2_2 == MAKEWORD(2, 2));
 
 std::uint32_t ReadAdapterList(std::uint8_t* buffer, std::uint32_t* length) {
     ULONG size = *length;

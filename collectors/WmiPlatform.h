@@ -25,6 +25,30 @@ struct ComGuid {
     std::uint8_t Data4[8];
 };
 
+// The Windows values the collectors pass or compare; the Windows side checks them against
+// the SDK.
+inline constexpr ComGuid WbemLocatorClassId = {  // CLSID_WbemLocator
+    0x4590F811,
+    0x1D3A,
+    0x11D0,
+    {0x89, 0x1F, 0x00, 0xAA, 0x00, 0x4B, 0x2E, 0x24}};
+inline constexpr ComGuid WbemLocatorInterfaceId = {  // IID_IWbemLocator
+    0xDC12A687,
+    0x737F,
+    0x11CF,
+    {0x88, 0x4D, 0x00, 0xAA, 0x00, 0x4B, 0x2E, 0x24}};
+inline constexpr std::uint32_t ContextInprocServer = 1;            // CLSCTX_INPROC_SERVER
+inline constexpr std::uint32_t AuthenticationWinNt = 10;           // RPC_C_AUTHN_WINNT
+inline constexpr std::uint32_t AuthorizationNone = 0;              // RPC_C_AUTHZ_NONE
+inline constexpr std::uint32_t AuthenticationLevelCall = 3;        // RPC_C_AUTHN_LEVEL_CALL
+inline constexpr std::uint32_t ImpersonationLevelImpersonate = 3;  // RPC_C_IMP_LEVEL_IMPERSONATE
+inline constexpr std::uint32_t CapabilitiesNone = 0;               // EOAC_NONE
+inline constexpr std::int32_t WbemFlagReturnImmediately = 16;      // WBEM_FLAG_RETURN_IMMEDIATELY
+inline constexpr std::int32_t WbemFlagForwardOnly = 32;            // WBEM_FLAG_FORWARD_ONLY
+inline constexpr std::int32_t WbemInfinite = -1;                   // WBEM_INFINITE, 0xFFFFFFFF
+inline constexpr std::uint16_t VariantTypeString = 8;              // VT_BSTR
+inline constexpr std::uint32_t CodePageAnsi = 0;                   // CP_ACP
+
 // Room for one VARIANT, owned by the caller. Only the platform side reads or writes it.
 struct VariantSlot {
     alignas(8) unsigned char Bytes[24];
@@ -39,6 +63,13 @@ ComString AllocateComString(const char16_t* text);
 
 // SysFreeString.
 void FreeComString(ComString text);
+
+// How a ScopedHandle owns a COM string.
+struct ComStringTraits {
+    using Handle = ComString;
+    static constexpr Handle Invalid = NoComString;
+    static void Close(Handle text) { FreeComString(text); }
+};
 
 // IWbemLocator::ConnectServer.
 std::int32_t ConnectWbemServer(ComReference locator, ComString networkResource, ComString user, ComString password,
@@ -75,8 +106,15 @@ std::uint16_t VariantType(const VariantSlot& value);
 // The VARIANT's string member (bstrVal), meaningful only while the type tag is VT_BSTR.
 const char16_t* VariantText(const VariantSlot& value);
 
-// IUnknown::Release.
+// IUnknown::Release; the count it returns is not examined.
 void ReleaseComReference(ComReference reference);
+
+// How a ScopedHandle owns an interface reference.
+struct ComReferenceTraits {
+    using Handle = ComReference;
+    static constexpr Handle Invalid = NoComReference;
+    static void Close(Handle reference) { ReleaseComReference(reference); }
+};
 
 // WideCharToMultiByte with no default character and no used-default flag. Its result is
 // not passed on: the caller reads what was written into output.

@@ -15,6 +15,23 @@ static_assert(sizeof(GUID) == sizeof(ComGuid));
 static_assert(sizeof(VARIANT) <= sizeof(VariantSlot::Bytes));
 static_assert(alignof(VARIANT) <= alignof(VariantSlot));
 
+constexpr bool SameGuid(const ComGuid& ours, const GUID& sdk) {
+    for (int i = 0; i < 8; ++i) {
+        if (ours.Data4[i] != sdk.Data4[i]) return false;
+    }
+    return ours.Data1 == sdk.Data1 && ours.Data2 == sdk.Data2 && ours.Data3 == sdk.Data3;
+}
+static_assert(SameGuid(WbemLocatorClassId, __uuidof(WbemLocator)));
+static_assert(SameGuid(WbemLocatorInterfaceId, __uuidof(IWbemLocator)));
+static_assert(ContextInprocServer == CLSCTX_INPROC_SERVER);
+static_assert(AuthenticationWinNt == RPC_C_AUTHN_WINNT && AuthorizationNone == RPC_C_AUTHZ_NONE);
+static_assert(AuthenticationLevelCall == RPC_C_AUTHN_LEVEL_CALL);
+static_assert(ImpersonationLevelImpersonate == RPC_C_IMP_LEVEL_IMPERSONATE && CapabilitiesNone == EOAC_NONE);
+static_assert(WbemFlagForwardOnly == WBEM_FLAG_FORWARD_ONLY &&
+              WbemFlagReturnImmediately == WBEM_FLAG_RETURN_IMMEDIATELY);
+static_assert(static_cast<std::uint32_t>(WbemInfinite) == WBEM_INFINITE);
+static_assert(VariantTypeString == VT_BSTR && CodePageAnsi == CP_ACP);
+
 namespace {
 
 GUID ToGuid(const ComGuid& guid) {

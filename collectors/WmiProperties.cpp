@@ -5,6 +5,7 @@
 #include <new>
 
 #include "collectors/WmiPlatform.h"
+#include "support/ScopedHandle.h"
 
 namespace vek {
 namespace {
@@ -39,66 +40,13 @@ constexpr const char16_t* BiosProperties[] = {
     u"Manufacturer", u"Name",    u"OtherTargetOS", u"SerialNumber", u"SoftwareElementID",  u"Version",
 };
 
-constexpr platform::ComGuid CLSID_WbemLocator = {
-    0x4590F811, 0x1D3A, 0x11D0, {0x89, 0x1F, 0x00, 0xAA, 0x00, 0x4B, 0x2E, 0x24}};
-constexpr platform::ComGuid IID_IWbemLocator = {
-    0xDC12A687, 0x737F, 0x11CF, {0x88, 0x4D, 0x00, 0xAA, 0x00, 0x4B, 0x2E, 0x24}};
-
-constexpr std::uint32_t CLSCTX_INPROC_SERVER = 1;
-constexpr std::uint32_t RPC_C_AUTHN_WINNT = 10;
-constexpr std::uint32_t RPC_C_AUTHZ_NONE = 0;
-constexpr std::uint32_t RPC_C_AUTHN_LEVEL_CALL = 3;
-constexpr std::uint32_t RPC_C_IMP_LEVEL_IMPERSONATE = 3;
-constexpr std::uint32_t EOAC_NONE = 0;
-constexpr std::int32_t WBEM_FLAG_FORWARD_ONLY = 32;
-constexpr std::int32_t WBEM_FLAG_RETURN_IMMEDIATELY = 16;
-constexpr std::int32_t WBEM_INFINITE = -1;  // 0xFFFFFFFF
-constexpr std::uint16_t VT_BSTR = 8;
-constexpr std::uint32_t CP_ACP = 0;
-
 bool Failed(std::int32_t result) { return result < 0; }
 
 // Releases the interface reference on every path.
-class ScopedComReference {
-public:
-    ScopedComReference() = default;
-    explicit ScopedComReference(ComReference reference) : reference_(reference) {}
-    ~ScopedComReference() { reset(); }
-    ScopedComReference(const ScopedComReference&) = delete;
-    ScopedComReference& operator=(const ScopedComReference&) = delete;
-
-    ComReference get() const { return reference_; }
-    explicit operator bool() const { return reference_ != NoComReference; }
-    // For a call that hands out a reference; whatever was held is released first.
-    ComReference* receive() {
-        reset();
-        return &reference_;
-    }
-    void reset() {
-        if (reference_ != NoComReference) platform::ReleaseComReference(reference_);
-        reference_ = NoComReference;
-    }
-
-private:
-    ComReference reference_ = NoComReference;
-};
+using ScopedComReference = ScopedHandle<platform::ComReferenceTraits>;
 
 // A COM string that lives only as long as the one call that takes it.
-class ScopedComString {
-public:
-    explicit ScopedComString(const char16_t* text) : text_(platform::AllocateComString(text)) {}
-    ~ScopedComString() {
-        if (text_ != NoComString) platform::FreeComString(text_);
-    }
-    ScopedComString(const ScopedComString&) = delete;
-    ScopedComString& operator=(const ScopedComString&) = delete;
-
-    ComString get() const { return text_; }
-    explicit operator bool() const { return text_ != NoComString; }
-
-private:
-    ComString text_;
-};
+using ScopedComString = ScopedHandle<platform::ComStringTraits>;
 
 // One property's value, read into a VARIANT that was initialised first (so that a
 // property the object lacks leaves it empty) and that is cleared when dropped.
@@ -115,7 +63,7 @@ public:
     // Only null and string values are expected; anything else, the empty value of a
     // property the object lacks included, counts as null.
     PropertyValue Value() const {
-        if (platform::VariantType(slot_) != VT_BSTR) return std::nullopt;
+        if (platform::VariantType(slot_) != platform::VariantTypeString) return std::nullopt;
         const char16_t* text = platform::VariantText(slot_);
         // A null COM string is an empty one; any other ends with a NUL code unit.
         if (text == nullptr) return std::u16string_view();
@@ -139,13 +87,14 @@ void CloseWmiConnection(WmiConnection& connection) {
 }
 
 bool CreateLocator(WmiConnection& connection) {
-    return !Failed(platform::CreateComInstance(CLSID_WbemLocator, NoComReference, CLSCTX_INPROC_SERVER,
-                                               IID_IWbemLocator, connection.Locator.receive())) &&
+    return !Failed(platform::CreateComInstance(platform::WbemLocatorClassId, NoComReference,
+                                               platform::ContextInprocServer, platform::WbemLocatorInterfaceId,
+                                               connection.Locator.receive())) &&
            connection.Locator;
 }
 
 bool ConnectToNamespace(WmiConnection& connection) {
-    const ScopedComString path(u"ROOT\\CIMV2");
+    const ScopedComString path(platform::AllocateComString(u"ROOT\\CIMV2"));
     if (!path) return false;
     return !Failed(platform::ConnectWbemServer(connection.Locator.get(), path.get(), NoComString, NoComString,
                                                NoComString, 0, NoComString, NoComReference,
@@ -154,8 +103,9 @@ bool ConnectToNamespace(WmiConnection& connection) {
 }
 
 bool SetProxySecurity(const WmiConnection& connection) {
-    return !Failed(platform::SetComProxyBlanket(connection.Services.get(), RPC_C_AUTHN_WINNT, RPC_C_AUTHZ_NONE, nullptr,
-                                                RPC_C_AUTHN_LEVEL_CALL, RPC_C_IMP_LEVEL_IMPERSONATE, 0, EOAC_NONE));
+    return !Failed(platform::SetComProxyBlanket(
+        connection.Services.get(), platform::AuthenticationWinNt, platform::AuthorizationNone, nullptr,
+        platform::AuthenticationLevelCall, platform::ImpersonationLevelImpersonate, 0, platform::CapabilitiesNone));
 }
 
 // On false the connection holds no reference.
@@ -167,12 +117,12 @@ bool OpenWmiConnection(WmiConnection& connection) {
 
 bool RunQuery(const WmiConnection& connection, const char* queryText, ScopedComReference& enumerator) {
     const std::u16string query(queryText, queryText + std::char_traits<char>::length(queryText));
-    const ScopedComString language(u"WQL");
-    const ScopedComString queryString(query.c_str());
+    const ScopedComString language(platform::AllocateComString(u"WQL"));
+    const ScopedComString queryString(platform::AllocateComString(query.c_str()));
     if (!language || !queryString) return false;
     return !Failed(platform::ExecWbemQuery(connection.Services.get(), language.get(), queryString.get(),
-                                           WBEM_FLAG_FORWARD_ONLY | WBEM_FLAG_RETURN_IMMEDIATELY, NoComReference,
-                                           enumerator.receive())) &&
+                                           platform::WbemFlagForwardOnly | platform::WbemFlagReturnImmediately,
+                                           NoComReference, enumerator.receive())) &&
            enumerator;
 }
 
@@ -195,7 +145,7 @@ public:
     Object Next() {
         ComReference object = NoComReference;
         std::uint32_t returned = 0;
-        platform::NextWbemObjects(enumerator_, WBEM_INFINITE, 1, &object, &returned);
+        platform::NextWbemObjects(enumerator_, platform::WbemInfinite, 1, &object, &returned);
         return Object(returned == 1 ? object : NoComReference);
     }
 
@@ -226,7 +176,7 @@ std::string ToAnsiText(const std::u16string& propertyText) {
     // characters for as long as they fit, so a multi-byte code page may cut the text.
     // The property text holds no NUL, so the bytes written end at the first zero byte.
     std::string area(propertyText.size(), '\0');
-    platform::ConvertToMultiByte(CP_ACP, 0, propertyText.c_str(), -1, area.data(),
+    platform::ConvertToMultiByte(platform::CodePageAnsi, 0, propertyText.c_str(), -1, area.data(),
                                  static_cast<std::int32_t>(area.size()));
     area.resize(std::find(area.begin(), area.end(), '\0') - area.begin());
     return area;
