@@ -1,11 +1,13 @@
 // The third method on the NT family: each physical drive's storage device descriptor,
 // whose serial number text is decoded and offered.
 
+#include "drive/DescriptorQuery.h"
+
 #include <array>
 
 #include "drive/DescriptorText.h"
 #include "drive/DeviceAccess.h"
-#include "drive/DriveQueryMethods.h"
+#include "drive/DriveSerialAcquisition.h"
 #include "drive/IdentifyRecord.h"
 #include "support/ByteOrder.h"
 

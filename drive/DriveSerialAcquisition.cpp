@@ -3,13 +3,20 @@
 #include <algorithm>
 #include <atomic>
 
+#include "drive/DescriptorQuery.h"
 #include "drive/DevicePlatform.h"
-#include "drive/DriveQueryMethods.h"
+#include "drive/IdentifyQueries.h"
+#include "drive/LegacyDriverQuery.h"
 
 namespace vek {
 namespace {
 
 constexpr int LegacyAttempts = 10;
+
+constexpr DriveQueryChain DriveQueryMethods = {
+    QuerySmartIdentify,        QueryScsiMiniportIdentify, QueryStorageDeviceDescriptor,
+    QuerySmartIdentifyInPlace, QueryLegacyIdeDriver,
+};
 
 // The thread that holds the drive lock, 0 while nobody does. Only the holder stores its own
 // identifier, so a thread reads its own only while it holds the lock.

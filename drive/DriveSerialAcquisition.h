@@ -14,9 +14,23 @@ inline constexpr std::size_t DriveSerialBufferSize = 1024;
 // zero byte. Zero at load; byte 1023 is never written.
 extern std::uint8_t DriveSerialBuffer[DriveSerialBufferSize];
 
+// The five drive query methods an acquisition runs, in chain order; tests bind scripted
+// ones. Each asks the drives through one device-control interface, offers every serial
+// number text it obtains to the DriveSerialBuffer, and returns its own success flag.
+struct DriveQueryChain {
+    bool (*SmartIdentify)();
+    bool (*ScsiMiniportIdentify)();
+    bool (*StorageDeviceDescriptor)();
+    bool (*SmartIdentifyInPlace)();
+    bool (*LegacyIdeDriver)();
+};
+
 // Runs one acquisition and gives read access to DriveSerialBuffer. Acquisitions must not
 // overlap: callers other than tests go through CollectDriveSerial.
 std::span<const std::uint8_t, DriveSerialBufferSize> AcquireDriveSerial();
+
+// One acquisition over the given methods; AcquireDriveSerial() runs it over the real ones.
+std::span<const std::uint8_t, DriveSerialBufferSize> AcquireDriveSerial(const DriveQueryChain& methods);
 
 // The text of the drive serial buffer, without its terminator; empty when the buffer's
 // last byte is not zero, whatever stands before it.

@@ -1,11 +1,12 @@
 // The three methods that send ATA IDENTIFY to each drive: SMART with a separate reply area,
 // the SCSI miniport pass-through, and SMART again with one area for request and reply.
 
+#include "drive/IdentifyQueries.h"
+
 #include <array>
 #include <cstring>
 
 #include "drive/DeviceAccess.h"
-#include "drive/DriveQueryMethods.h"
 #include "drive/DriveRequests.h"
 #include "drive/IdentifyRecord.h"
 

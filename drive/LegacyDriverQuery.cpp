@@ -1,10 +1,11 @@
 // Outside the NT family: one report from the legacy IDE driver on up to eight drive slots,
 // asked while the process runs in the real-time priority class.
 
+#include "drive/LegacyDriverQuery.h"
+
 #include <array>
 
 #include "drive/DeviceAccess.h"
-#include "drive/DriveQueryMethods.h"
 #include "drive/IdentifyRecord.h"
 #include "drive/LegacyDriveReport.h"
 

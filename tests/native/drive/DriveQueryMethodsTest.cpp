@@ -1,4 +1,6 @@
-#include "drive/DriveQueryMethods.h"
+#include "drive/DescriptorQuery.h"
+#include "drive/IdentifyQueries.h"
+#include "drive/LegacyDriverQuery.h"
 
 #include <gtest/gtest.h>
 

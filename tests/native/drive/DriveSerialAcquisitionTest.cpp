@@ -7,7 +7,6 @@
 
 #include "DriveTestDevices.h"
 #include "TestBytes.h"
-#include "drive/DriveQueryMethods.h"
 #include "drive/DriveSerialAcquisition.h"
 
 namespace vek {
