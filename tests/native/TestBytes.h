@@ -1,6 +1,7 @@
 #pragma once
 
-// Small conversions shared by the native tests.
+// Small conversions shared by the native tests and fakes. Written apart from the product's
+// byte-order helpers, so that a fault there cannot hide in the expected values too.
 
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +13,11 @@ namespace vek::test {
 
 inline std::vector<std::uint8_t> Bytes(std::string_view text) {
     return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+// The four bytes of value at `at`, least significant first, as the platform's records hold it.
+inline void PutLittleEndian32(std::uint8_t* at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 inline std::string Hex(const std::uint8_t* data, std::size_t length) {

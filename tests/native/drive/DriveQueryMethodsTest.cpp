@@ -16,6 +16,7 @@ namespace {
 using test::DescriptorWithSerial;
 using test::DrivePath;
 using test::IdentifyWithSerial;
+using test::PutLittleEndian32;
 using test::ScsiPath;
 using test::WithSerialOffset;
 
@@ -27,10 +28,6 @@ constexpr std::uint32_t SmartGetVersion = 0x74080;
 constexpr std::uint32_t SmartReceiveDriveData = 0x7C088;
 constexpr std::uint32_t ScsiMiniport = 0x4D008;
 constexpr std::uint32_t StorageQueryProperty = 0x2D1400;
-
-void PutLe32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
 
 using QueryMethods = test::DriveTest;
 
@@ -121,8 +118,8 @@ TEST_F(QueryMethods, SmartIdentifySendsTheVersionRequestThenTheRequestBuiltForEa
         EXPECT_EQ(calls[0].outputLength, 24u);
 
         std::vector<std::uint8_t> request(32, 0);
-        PutLe32(request, 0, 512);  // cBufferSize
-        request[5] = 1;            // bSectorCountReg
+        PutLittleEndian32(request.data(), 512);  // cBufferSize
+        request[5] = 1;                          // bSectorCountReg
         request[9] = c.driveHead;
         request[10] = c.command;
         request[12] = static_cast<std::uint8_t>(c.drive);
@@ -196,13 +193,13 @@ TEST_F(QueryMethods, MiniportSendsTheIdentifyAreaToTargetZeroThenOneOfEachPort) 
     for (std::uint8_t target : {0, 1}) {
         SCOPED_TRACE("target " + std::to_string(target));
         std::vector<std::uint8_t> request(60, 0);
-        PutLe32(request, 0, 28);  // HeaderLength
+        PutLittleEndian32(request.data(), 28);  // HeaderLength
         for (int i = 0; i < 8; ++i) request[4 + i] = static_cast<std::uint8_t>("SCSIDISK"[i]);
-        PutLe32(request, 12, 10000);     // Timeout
-        PutLe32(request, 16, 0x1B0501);  // IOCTL_SCSI_MINIPORT_IDENTIFY
-        PutLe32(request, 24, 529);       // Length
-        request[38] = 0xEC;              // bCommandReg
-        request[40] = target;            // bDriveNumber
+        PutLittleEndian32(request.data() + 12, 10000);     // Timeout
+        PutLittleEndian32(request.data() + 16, 0x1B0501);  // IOCTL_SCSI_MINIPORT_IDENTIFY
+        PutLittleEndian32(request.data() + 24, 529);       // Length
+        request[38] = 0xEC;                                // bCommandReg
+        request[40] = target;                              // bDriveNumber
         const fake::ControlCall& call = calls[target];
         EXPECT_EQ(call.code, ScsiMiniport);
         EXPECT_EQ(call.inputLength, 60u);

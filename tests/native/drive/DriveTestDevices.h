@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "TestBytes.h"
 #include "drive/DriveSerialAcquisition.h"
 #include "fakes/FakeDevicePlatform.h"
 
@@ -37,8 +38,7 @@ inline fake::IdentifyData IdentifyWithSerial(std::string_view serial) {
 
 // The descriptor with its SerialNumberOffset field (bytes 24 to 27) set to `offset`.
 inline std::vector<std::uint8_t> WithSerialOffset(std::vector<std::uint8_t> reply, std::int32_t offset) {
-    const auto value = static_cast<std::uint32_t>(offset);
-    for (int i = 0; i < 4; ++i) reply[24 + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    PutLittleEndian32(reply.data() + 24, static_cast<std::uint32_t>(offset));
     return reply;
 }
 

@@ -6,9 +6,13 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "TestBytes.h"
+
 namespace vek::fake {
 
 namespace {
+
+using test::PutLittleEndian32;
 
 DevicePlatform state;
 
@@ -21,10 +25,6 @@ constexpr std::uint32_t LegacyReportCode = 1;
 constexpr std::size_t VersionReplySize = 24;
 constexpr std::size_t SmartHeaderSize = 16;
 constexpr std::size_t MiniportDataOffset = 28 + 16;
-
-void PutLittleEndian32(std::uint8_t* at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
 
 // What the driver behind `device` does with one request; false when it fails.
 bool Answer(const Device& device, std::uint32_t code, const std::uint8_t* input, std::uint32_t inputLength,

@@ -3,15 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "TestBytes.h"
+
 namespace vek::fake {
 
 namespace {
 
 NetworkPlatform state;
-
-void StoreLe32(std::uint8_t* out, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
 
 void WriteField(std::uint8_t* buffer, std::uint32_t length, std::uint64_t at, const std::uint8_t* bytes,
                 std::size_t size) {
@@ -66,9 +64,9 @@ std::uint32_t ReadAdapterList(std::uint8_t* buffer, std::uint32_t* length) {
             next = base + s.records[static_cast<std::size_t>(record.next)].offset;
         }
         std::uint8_t type[4];
-        fake::StoreLe32(type, record.type);
+        test::PutLittleEndian32(type, record.type);
         std::uint8_t link[4];
-        fake::StoreLe32(link, next);
+        test::PutLittleEndian32(link, next);
         fake::WriteField(buffer, *length, record.offset + std::uint64_t{AdapterRecordNextOffset}, link, 4);
         fake::WriteField(buffer, *length, record.offset + std::uint64_t{AdapterRecordAddressOffset},
                          record.address.data(), record.address.size());
