@@ -25,7 +25,7 @@ const Address First{0x02, 0x00, 0xA1, 0xB2, 0xC3, 0xD4, 0, 0};
 const Address Second{0x02, 0x00, 0x55, 0x66, 0x77, 0x88, 0, 0};
 const Address Third{0x02, 0x00, 0x0E, 0x0F, 0x10, 0x11, 0, 0};
 
-TEST(PackAdapterWords, GivesTheWorkedExample) {
+TEST(PackAdapterWords, StoresTheWordOfEachEthernetEntryLowByteFirstInListOrder) {
     EXPECT_EQ(Hex(PackAdapterWords({{Ethernet, First}, {Wireless, Second}, {Ethernet, Third}})), "d4c3b2a111100f0e");
 }
 

@@ -26,8 +26,8 @@ CpuidResult Registers(const char* text) {
     return {r[0], r[1], r[2], r[3]};
 }
 
-// The made-up processor of the worked example.
-CpuidSnapshot Example() {
+// A made-up processor with every field that enters the signature text set.
+CpuidSnapshot MadeUpProcessor() {
     CpuidSnapshot s;
     s.HighestBasicLeaf = 0x10;
     s.VendorEbx = 0x74736554;
@@ -41,7 +41,7 @@ CpuidSnapshot Example() {
     return s;
 }
 
-constexpr const char* ExampleText = "TestVendorXY711510596Made-up CPU 1.0646512K";
+constexpr const char* MadeUpProcessorText = "TestVendorXY711510596Made-up CPU 1.0646512K";
 
 void Script(const CpuidSnapshot& s) {
     auto& leaves = fake::Processor().leaves;
@@ -52,22 +52,22 @@ void Script(const CpuidSnapshot& s) {
     leaves[0x80000006] = {0xFFFFFFFF, 0xFFFFFFFF, s.CacheEcx, 0xFFFFFFFF};
 }
 
-TEST(FormatProcessorSignature, GivesTheWorkedExample) {
-    const std::string text = FormatProcessorSignature(Example());
-    EXPECT_EQ(text, ExampleText);
+TEST(FormatProcessorSignature, JoinsVendorSignatureBrandAndCacheInOrder) {
+    const std::string text = FormatProcessorSignature(MadeUpProcessor());
+    EXPECT_EQ(text, MadeUpProcessorText);
     EXPECT_EQ(text.size(), 43u);
 }
 
 TEST(FormatProcessorSignature, WritesOnlyTheSevenRawVersionFields) {
     // Stepping ID, EAX bits 14-15 and 28-31, and EBX bits 16-31 (initial APIC ID among
     // them) never enter the text.
-    CpuidSnapshot other = Example();
+    CpuidSnapshot other = MadeUpProcessor();
     other.VersionEax ^= 0xF000C00F;
     other.VersionEbx ^= 0xFFFF0000;
-    EXPECT_EQ(FormatProcessorSignature(other), ExampleText);
+    EXPECT_EQ(FormatProcessorSignature(other), MadeUpProcessorText);
 
     // Every field at its widest: 15, 15, 3, 15, 255, 255 and 255 lines of 8 bytes.
-    CpuidSnapshot widest = Example();
+    CpuidSnapshot widest = MadeUpProcessor();
     widest.VersionEax = 0x0FFF3FF0;
     widest.VersionEbx = 0x0000FFFF;
     EXPECT_EQ(FormatProcessorSignature(widest), "TestVendorXY15153152552552040Made-up CPU 1.0646512K");
@@ -86,7 +86,7 @@ TEST(FormatProcessorSignature, ZeroVersionFieldsVanish) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CpuidSnapshot s = Example();
+        CpuidSnapshot s = MadeUpProcessor();
         s.VersionEax = c.eax;
         s.VersionEbx = c.ebx;
         EXPECT_EQ(FormatProcessorSignature(s), std::string("TestVendorXY") + c.digits + "Made-up CPU 1.0646512K");
@@ -106,7 +106,7 @@ TEST(FormatProcessorSignature, CacheDescriptionWritesEveryNumber) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        CpuidSnapshot s = Example();
+        CpuidSnapshot s = MadeUpProcessor();
         s.CacheEcx = c.ecx;
         EXPECT_EQ(FormatProcessorSignature(s), std::string("TestVendorXY711510596Made-up CPU 1.0") + c.text);
     }
@@ -128,14 +128,14 @@ TEST(FormatProcessorSignature, BrandTextIsTakenUntrimmedUpToItsFirstZeroByte) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CpuidSnapshot s = Example();
+        CpuidSnapshot s = MadeUpProcessor();
         for (int i = 0; i < 3; ++i) s.Brand[i] = Registers(c.leaves[i]);
         EXPECT_EQ(FormatProcessorSignature(s), "TestVendorXY711510596" + c.brand + "646512K");
     }
 }
 
 TEST(FormatProcessorSignature, VendorTextEndsAtItsFirstZeroByte) {
-    CpuidSnapshot s = Example();
+    CpuidSnapshot s = MadeUpProcessor();
     s.VendorEbx = 0x74736500;  // first byte zero
     EXPECT_EQ(FormatProcessorSignature(s), "711510596Made-up CPU 1.0646512K");
 
@@ -167,8 +167,8 @@ protected:
 };
 
 TEST_F(CollectProcessorSignatureTest, QueriesTheListedLeavesAndReturnsTheTextWithoutTerminator) {
-    Script(Example());
-    EXPECT_EQ(CollectProcessorSignature(), Bytes(ExampleText));
+    Script(MadeUpProcessor());
+    EXPECT_EQ(CollectProcessorSignature(), Bytes(MadeUpProcessorText));
     EXPECT_EQ(fake::Processor().asked,
               (std::vector<std::uint32_t>{0, 1, 0x80000000, 0x80000002, 0x80000003, 0x80000004, 0x80000006}));
 }
@@ -208,7 +208,7 @@ TEST_F(CollectProcessorSignatureTest, HighestLeavesDecideWhatIsAskedAndWritten) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fake::ResetProcessor();
-        CpuidSnapshot s = Example();
+        CpuidSnapshot s = MadeUpProcessor();
         s.HighestBasicLeaf = c.basic;
         s.HighestExtendedLeaf = c.extended;
         // The formatting keeps to the thresholds even when the other registers are filled.

@@ -52,7 +52,7 @@ TEST(DecodeDescriptorText, FollowsTheStepsToTheByte) {
         std::string text;
         std::string leading;
     } cases[] = {
-        {"worked example", "2020414220", "BA\0A\0 "s},
+        {"hexadecimal text with spaces around it: decoded, swapped, trimmed", "2020414220", "BA\0A\0 "s},
         {"hexadecimal pair", "4142", "BA"},
         {"odd length leaves the last character behind", "3132333435",
          "2143\0"
