@@ -7,16 +7,13 @@
 
 #include "drive/DescriptorText.h"
 #include "drive/DeviceAccess.h"
+#include "drive/DriveRequests.h"
 #include "drive/DriveSerialAcquisition.h"
 #include "drive/IdentifyRecord.h"
 #include "support/ByteOrder.h"
 
 namespace vek {
 namespace {
-
-// STORAGE_PROPERTY_QUERY for StorageDeviceProperty (0) and PropertyStandardQuery (0):
-// every byte zero.
-constexpr std::size_t PropertyQuerySize = 12;
 
 // SerialNumberOffset, taken as a signed number: the decoder gives an empty text for an
 // offset of zero or below.
@@ -28,7 +25,9 @@ std::int32_t SerialNumberOffset(const std::array<std::uint8_t, DescriptorReplySi
 
 bool QueryStorageDeviceDescriptor() {
     bool accepted = false;
-    const std::array<std::uint8_t, PropertyQuerySize> query{};
+    // STORAGE_PROPERTY_QUERY for StorageDeviceProperty (0) and PropertyStandardQuery (0):
+    // every byte zero.
+    const std::array<std::uint8_t, StoragePropertyQuerySize> query{};
     std::array<std::uint8_t, DescriptorReplySize> reply;
     std::array<std::uint8_t, DescriptorCandidateSize> candidate;
     for (int d = 0; d < DeviceIndexCount; ++d) {
@@ -40,7 +39,7 @@ bool QueryStorageDeviceDescriptor() {
 
         reply.fill(0);
         if (!platform::ControlDevice(device.get(), platform::ControlStorageQueryProperty, query.data(),
-                                     PropertyQuerySize, reply.data(), DescriptorReplySize)) {
+                                     StoragePropertyQuerySize, reply.data(), DescriptorReplySize)) {
             continue;
         }
         candidate.fill(0);

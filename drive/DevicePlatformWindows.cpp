@@ -33,7 +33,23 @@ static_assert(offsetof(SENDCMDOUTPARAMS, bBuffer) == SmartReplyDataOffset);
 static_assert(SmartReplySize == offsetof(SENDCMDOUTPARAMS, bBuffer) + 512);
 static_assert(MiniportReplyDataOffset == sizeof(SRB_IO_CONTROL) + offsetof(SENDCMDOUTPARAMS, bBuffer));
 static_assert(MiniportAreaSize == sizeof(SRB_IO_CONTROL) + sizeof(SENDCMDOUTPARAMS) + 512);
-static_assert(sizeof(STORAGE_PROPERTY_QUERY) == 12);
+static_assert(sizeof(STORAGE_PROPERTY_QUERY) == StoragePropertyQuerySize);
+static_assert(SmartRequestInputLength == sizeof(SENDCMDINPARAMS) - 1 && InPlaceInputLength == sizeof(SENDCMDINPARAMS));
+static_assert(MiniportInputLength == sizeof(SRB_IO_CONTROL) + sizeof(SENDCMDINPARAMS) - 1);
+static_assert(offsetof(SENDCMDINPARAMS, cBufferSize) == CmdBufferSizeOffset);
+static_assert(offsetof(SENDCMDINPARAMS, irDriveRegs) + offsetof(IDEREGS, bSectorCountReg) == CmdSectorCountOffset);
+static_assert(offsetof(SENDCMDINPARAMS, irDriveRegs) + offsetof(IDEREGS, bDriveHeadReg) == CmdDriveHeadOffset);
+static_assert(offsetof(SENDCMDINPARAMS, irDriveRegs) + offsetof(IDEREGS, bCommandReg) == CmdCommandOffset);
+static_assert(offsetof(SENDCMDINPARAMS, bDriveNumber) == CmdDriveNumberOffset);
+static_assert(offsetof(SRB_IO_CONTROL, HeaderLength) == SrbHeaderLengthOffset &&
+              offsetof(SRB_IO_CONTROL, Signature) == SrbSignatureOffset &&
+              offsetof(SRB_IO_CONTROL, Timeout) == SrbTimeoutOffset);
+static_assert(offsetof(SRB_IO_CONTROL, ControlCode) == SrbControlCodeOffset &&
+              offsetof(SRB_IO_CONTROL, ReturnCode) == SrbReturnCodeOffset &&
+              offsetof(SRB_IO_CONTROL, Length) == SrbLengthOffset && sizeof(SRB_IO_CONTROL) == SrbSize);
+static_assert(CommandIdentifyDevice == ID_CMD && CommandIdentifyPacketDevice == ATAPI_ID_CMD);
+static_assert(IdentifyBufferSize == IDENTIFY_BUFFER_SIZE);
+static_assert(MiniportDataLength == sizeof(SENDCMDOUTPARAMS) + IDENTIFY_BUFFER_SIZE);
 static_assert(offsetof(STORAGE_DEVICE_DESCRIPTOR, SerialNumberOffset) == DescriptorSerialOffsetField);
 
 DeviceHandle OpenDevice(const char* path, std::uint32_t access, std::uint32_t shareMode,

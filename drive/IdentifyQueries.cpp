@@ -15,12 +15,6 @@ namespace {
 
 constexpr std::uint32_t ReadWrite = platform::AccessGenericRead | platform::AccessGenericWrite;
 
-// Input lengths as drivers are asked: each request without its one-byte bBuffer, and the
-// in-place area with it. Every output length is that of the area it names.
-constexpr std::uint32_t SmartRequestInputLength = 32;
-constexpr std::uint32_t MiniportInputLength = 60;
-constexpr std::uint32_t InPlaceInputLength = 33;
-
 // No driver is told of more bytes than an area holds, and every reply's IDENTIFY data lies
 // inside its area.
 static_assert(SmartRequestInputLength <= SmartRequestSize);
