@@ -6,6 +6,8 @@ BUILD ?= build
 NATIVE := $(BUILD)/native
 WIN32 := $(BUILD)/win32
 JOBS ?= $(shell nproc)
+# Builds started by the tests (a second build elsewhere) share the job count.
+export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
 export WINEPREFIX := $(abspath $(BUILD))/wineprefix
 export WINEDEBUG := -all
 export WINEDLLOVERRIDES := mscoree,mshtml=
