@@ -1,12 +1,15 @@
 # Wraps the CMake builds: `make run` runs the host program under Wine, `make test` runs
-# every test, native and under Wine, `make bench` times every export under Wine. All
-# install what is missing first.
+# every test, native and under Wine, `make bench` times every export under Wine, `make dist`
+# writes the release package into dist/. All install what is missing first.
 
 BUILD ?= build
 NATIVE := $(BUILD)/native
 WIN32 := $(BUILD)/win32
 JOBS ?= $(shell nproc)
-# Builds started by the tests (a second build elsewhere) share the job count.
+DIST ?= dist
+# The builds whose files the release package holds, one folder per architecture.
+DIST_BUILDS := $(WIN32)
+# Builds started by the tests and checks (a second build elsewhere) share the job count.
 export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
 export WINEPREFIX := $(abspath $(BUILD))/wineprefix
 export WINEDEBUG := -all
@@ -14,7 +17,7 @@ export WINEDLLOVERRIDES := mscoree,mshtml=
 
 WITH_WINE := tools/setup/with-wine.sh
 
-.PHONY: run test bench deps native win32 clean
+.PHONY: run test bench dist deps native win32 clean
 
 run: win32
 	$(WITH_WINE) wine $(WIN32)/VekHost.exe
@@ -25,6 +28,14 @@ test: native win32
 
 bench: win32
 	$(WITH_WINE) wine $(WIN32)/VekBench.exe
+
+# Each build is first rebuilt elsewhere and must give the same bytes; the package is then
+# unpacked, summed and linked against by both C hosts under Wine.
+dist: win32
+	for build in $(DIST_BUILDS); do python3 tools/release/check_reproducible.py $$build $$build/reproduce || exit 1; done
+	zip=$$(python3 tools/release/make_package.py $(DIST) $(DIST_BUILDS)) && \
+	  $(WITH_WINE) python3 tests/release/check_package.py "$$zip" "$${zip%.zip}" $(BUILD)/dist-check && \
+	  echo "wrote $$zip and $${zip%.zip}/"
 
 deps:
 	tools/setup/install-dependencies.sh
@@ -38,4 +49,4 @@ win32: deps
 	cmake --build $(WIN32) -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(DIST)

@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""Checks a release package as a host team receives it: the zip unpacks, SHA256SUMS lists
+every other file with its right sum, the unpacked copy beside the zip holds the same files,
+and the two C hosts link against the unpacked x86 files and run under Wine.
+Usage: check_package.py ZIP UNPACKED_DIR WORK_DIR
+WORK_DIR is emptied and receives the unpacked zip and the hosts' build.
+"""
+
+import hashlib
+import pathlib
+import shutil
+import subprocess
+import sys
+import unittest
+import zipfile
+
+SOURCE_ROOT = pathlib.Path(__file__).resolve().parents[2]
+ZIP = UNPACKED = WORK = None
+
+
+def tree(root):
+    return {p.relative_to(root).as_posix(): p.read_bytes()
+            for p in sorted(root.rglob("*")) if p.is_file()}
+
+
+class Package(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        shutil.rmtree(WORK, ignore_errors=True)
+        WORK.mkdir(parents=True)
+        with zipfile.ZipFile(ZIP) as package:
+            names = package.namelist()
+            package.extractall(WORK / "unzipped")
+        top = {name.split("/")[0] for name in names}
+        if top != {ZIP.stem}:
+            raise AssertionError(f"the zip's entries lie under {sorted(top)}, not {ZIP.stem}/")
+        cls.root = WORK / "unzipped" / ZIP.stem
+        cls.files = tree(cls.root)
+
+    def test_sums_cover_every_other_file_and_match(self):
+        listed = {}
+        for line in self.files["SHA256SUMS"].decode().splitlines():
+            digest, name = line.split("  ", 1)
+            listed[name] = digest
+        self.assertEqual(sorted(listed), sorted(set(self.files) - {"SHA256SUMS"}))
+        for name, digest in listed.items():
+            with self.subTest(name):
+                self.assertEqual(hashlib.sha256(self.files[name]).hexdigest(), digest)
+
+    def test_holds_the_x86_set_and_the_host_text(self):
+        for name in ["VekNativeSupportX32.dll", "VekNativeSupportX32.h", "VekNativeSupportX32.def",
+                     "VekNativeSupportX32.lib", "libVekNativeSupportX32.dll.a"]:
+            self.assertIn(f"x86/{name}", sorted(self.files))
+        text = self.files["README.txt"].decode()
+        for words in ["#pragma comment(lib, \"VekNativeSupportX32.lib\")",
+                      "libVekNativeSupportX32.dll.a", "GetProcAddress", "CoInitializeEx"]:
+            self.assertIn(words, text)
+
+    def test_unpacked_copy_beside_the_zip_is_the_same(self):
+        copy = tree(UNPACKED)
+        self.assertEqual(sorted(copy), sorted(self.files))
+        for name, data in copy.items():
+            with self.subTest(name):
+                self.assertTrue(data == self.files[name], "differs from the zip's")
+
+    def test_c_hosts_link_against_the_unpacked_files_and_run(self):
+        x86 = self.root / "x86"
+        build = WORK / "hosts"
+        run = dict(check=True, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        for command in (
+                ["cmake", "-S", SOURCE_ROOT / "tests/release/hosts", "-B", build,
+                 f"-DCMAKE_TOOLCHAIN_FILE={SOURCE_ROOT / 'cmake/mingw-i686.cmake'}",
+                 f"-DVEK_PACKAGE_SET={x86}"],
+                ["cmake", "--build", build]):
+            try:
+                subprocess.run(command, **run)
+            except subprocess.CalledProcessError as error:
+                self.fail(f"{' '.join(map(str, command))} failed:\n{error.stdout}")
+        for host in ["c_host.exe", "msvc_host.exe"]:
+            with self.subTest(host):
+                result = subprocess.run(["wine", x86 / host], cwd=x86, stdout=subprocess.PIPE,
+                                        stderr=subprocess.STDOUT, text=True)
+                print(result.stdout, end="")
+                self.assertEqual(result.returncode, 0, result.stdout)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 4:
+        sys.exit(__doc__)
+    ZIP, UNPACKED, WORK = (pathlib.Path(a).resolve() for a in sys.argv[1:])
+    del sys.argv[1:]
+    unittest.main(verbosity=2)
