@@ -2,8 +2,9 @@
 """Checks that the project's own includes run one way through the layers.
 
 support/ is the bottom layer; collectors/ and drive/ stand on it and not on each other;
-boundary/ stands on all three. Programs (tools/) and tests may use every layer but not each
-other. Prints each include that runs the wrong way and exits 1 when there is one.
+boundary/ stands on all three; report/, the support tooling's portable part, on all four.
+Programs (tools/) and tests may use every layer but not each other. Prints each include that
+runs the wrong way and exits 1 when there is one.
 Usage: check_include_direction.py [ROOT]   (default: the project's root)
 """
 
@@ -18,8 +19,9 @@ ALLOWED = {
     "collectors": {"support", "collectors"},
     "drive": {"support", "drive"},
     "boundary": {"support", "collectors", "drive", "boundary", "include"},
-    "tools": {"support", "collectors", "drive", "boundary", "include", "tools"},
-    "tests": {"support", "collectors", "drive", "boundary", "include", "tests"},
+    "report": {"support", "collectors", "drive", "boundary", "report"},
+    "tools": {"support", "collectors", "drive", "boundary", "include", "report", "tools"},
+    "tests": {"support", "collectors", "drive", "boundary", "include", "report", "tests"},
 }
 LAYERS = set(ALLOWED) | {"include"}
 SOURCES = {".h", ".hpp", ".c", ".cpp"}

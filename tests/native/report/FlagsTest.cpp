@@ -1,0 +1,120 @@
+#include "report/Flags.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vek::report {
+namespace {
+
+using enum FlagKind;
+
+std::set<FlagKind> Kinds(const std::vector<Flag>& flags) {
+    std::set<FlagKind> kinds;
+    for (const Flag& flag : flags) kinds.insert(flag.Kind);
+    return kinds;
+}
+
+TEST(FlagText, MarksPlaceholdersVirtualMachinesAndBlanks) {
+    const struct {
+        const char* text;
+        std::set<FlagKind> kinds;
+    } cases[] = {
+        {"To be filled by O.E.M.", {Placeholder}},
+        {"  TO BE FILLED BY O.E.M.\t", {Placeholder}},
+        {"Default string", {Placeholder}},
+        {"", {Empty}},
+        {"   ", {Empty}},
+        {"000000000000", {Placeholder}},
+        {"0000-0000 0000", {Placeholder}},
+        {"FFFFFFFF", {Placeholder}},
+        {"ffff-ffff", {Placeholder}},
+        {"1111111", {Placeholder}},
+        {"XXXXXXXXXXXX", {Placeholder}},
+        {"WD-FFFFFFFFFFFF12", {Placeholder}},
+        {"VMware, Inc.", {Virtual}},
+        {"VMware-56 4d 12 34 56 78 9a bc", {Virtual}},
+        {"innotek GmbH", {Virtual}},
+        {"The Wine Project", {Virtual}},
+        {"PCI\\VEN_15AD&DEV_0405&SUBSYS_040515AD&REV_00", {Virtual}},
+        {"pci\\ven_80ee&dev_beef", {Virtual}},
+        {"TAP-Windows Adapter V9", {Transient}},
+        {"Hyper-V Virtual Ethernet Adapter", {Virtual}},
+        // Real values stay unmarked: a prefix rule does not match inside a text, a
+        // placeholder does not match a longer text, and two repeated characters are too few.
+        {"Intel(R) Ethernet Connection I219-V", {}},
+        {"M80-C4001234567", {}},
+        {"PCI\\VEN_10DE&DEV_1C82&SUBSYS_11BF1043&REV_A1", {}},
+        {"ROOT\\PCI\\VEN_15AD", {}},
+        {"None of these", {}},
+        {"AA", {}},
+        {"S4EWNX0R123456", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Kinds(FlagText(c.text)), c.kinds);
+    }
+}
+
+TEST(FlagText, GivesTheReasonOfEachRuleThatMatches) {
+    const auto flags = FlagText("VMware Virtual Platform");
+    ASSERT_EQ(flags.size(), 2u);
+    EXPECT_EQ(flags[0].Reason, "reported by VMware virtual machines");
+    EXPECT_EQ(flags[1].Reason, "a hypervisor's model name");
+}
+
+// The lists are data: every entry must match the very text it names, with a reason of one line.
+TEST(FlagRules, EachTextRuleMatchesItsOwnPatternWithAOneLineReason) {
+    for (const TextRule& rule : TextRules()) {
+        SCOPED_TRACE(std::string(rule.Pattern));
+        EXPECT_FALSE(rule.Pattern.empty());
+        EXPECT_FALSE(rule.Reason.empty());
+        EXPECT_EQ(rule.Reason.find('\n'), std::string_view::npos);
+        const auto flags = FlagText(std::string(rule.Pattern) + (rule.How == Match::Exact ? "" : " 1"));
+        EXPECT_NE(std::find(flags.begin(), flags.end(), Flag{rule.Kind, rule.Reason}), flags.end());
+    }
+}
+
+TEST(FlagRules, EachAddressRuleMatchesItsOwnPrefix) {
+    for (const AddressRule& rule : AddressRules()) {
+        SCOPED_TRACE(std::string(rule.Reason));
+        EXPECT_FALSE(rule.Reason.empty());
+        ASSERT_TRUE(rule.Length >= 2 && rule.Length <= 3);
+        std::uint8_t address[6] = {0, 0, 0, 0x12, 0x34, 0x56};
+        std::copy(rule.Prefix, rule.Prefix + rule.Length, address);
+        if (rule.Length == 2) address[2] = 0xAC;
+        const auto flags = FlagAddress(address);
+        EXPECT_NE(std::find(flags.begin(), flags.end(), Flag{rule.Kind, rule.Reason}), flags.end());
+    }
+}
+
+TEST(FlagAddress, MarksHypervisorRangesAndAddressesNotBurntIn) {
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> address;
+        std::set<FlagKind> kinds;
+    } cases[] = {
+        {"a maker's address", {0x3C, 0x7C, 0x3F, 0x12, 0x34, 0x56}, {}},
+        {"VMware", {0x00, 0x0C, 0x29, 0xAB, 0xCD, 0xEF}, {Virtual}},
+        {"VirtualBox", {0x08, 0x00, 0x27, 0x01, 0x02, 0x03}, {Virtual}},
+        {"Hyper-V", {0x00, 0x15, 0x5D, 0x01, 0x02, 0x03}, {Virtual}},
+        {"QEMU, also locally administered", {0x52, 0x54, 0x00, 0x12, 0x34, 0x56}, {Virtual, LocalAddress}},
+        {"a container bridge", {0x02, 0x42, 0xAC, 0x11, 0x00, 0x02}, {Virtual, LocalAddress}},
+        {"a randomised address", {0x06, 0x11, 0x22, 0x33, 0x44, 0x55}, {LocalAddress}},
+        {"a group address", {0x01, 0x00, 0x5E, 0x00, 0x00, 0x01}, {LocalAddress}},
+        {"next to a VMware range", {0x00, 0x0C, 0x2A, 0x00, 0x00, 0x01}, {}},
+        {"all zeros", {0, 0, 0, 0, 0, 0}, {Placeholder}},
+        {"all ones", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, {Placeholder}},
+        {"no address", {}, {Empty}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Kinds(FlagAddress(c.address)), c.kinds);
+    }
+}
+
+}  // namespace
+}  // namespace vek::report
