@@ -1,10 +1,12 @@
 # Wraps the CMake builds: `make run` runs the host program under Wine, `make test` runs
-# every test, native and under Wine, `make bench` times every export under Wine, `make dist`
-# writes the release package into dist/. All install what is missing first.
+# every test, native and under Wine, `make bench` times every export under Wine and the
+# digest natively, `make dist` writes the release package into dist/. All install what is
+# missing first.
 
 BUILD ?= build
 NATIVE := $(BUILD)/native
 WIN32 := $(BUILD)/win32
+BENCH_NATIVE := $(BUILD)/bench-native
 JOBS ?= $(shell nproc)
 DIST ?= dist
 # The builds whose files the release package holds, one folder per architecture.
@@ -17,7 +19,12 @@ export WINEDLLOVERRIDES := mscoree,mshtml=
 
 WITH_WINE := tools/setup/with-wine.sh
 
-.PHONY: run test bench dist deps native win32 clean
+# Restricts OpenSSL to its plain integer SHA-256: clears SSSE3 and AVX (bits 9 and 28 of
+# CPUID leaf 1's ECX, the first word's high half) and BMI1, AVX2, BMI2 and the SHA
+# extensions (bits 3, 5, 8 and 29 of leaf 7's EBX, the second word's low half).
+OPENSSL_INTEGER_ONLY := ~0x1000020000000000:~0x20000128
+
+.PHONY: run test bench dist deps native win32 bench-native clean
 
 run: win32
 	$(WITH_WINE) wine $(WIN32)/VekHost.exe
@@ -26,8 +33,10 @@ test: native win32
 	cd $(NATIVE) && ctest --output-on-failure --timeout 300 -j $(JOBS)
 	$(WITH_WINE) sh -c 'cd $(WIN32) && ctest --output-on-failure --timeout 600'
 
-bench: win32
+bench: win32 bench-native
 	$(WITH_WINE) wine $(WIN32)/VekBench.exe
+	$(BENCH_NATIVE)/tools/bench/digest_benchmark
+	OPENSSL_ia32cap='$(OPENSSL_INTEGER_ONLY)' $(BENCH_NATIVE)/tools/bench/digest_benchmark
 
 # Each build is first rebuilt elsewhere and must give the same bytes; the package is then
 # unpacked, summed and linked against by both C hosts under Wine.
@@ -47,6 +56,11 @@ native: deps
 win32: deps
 	cmake -S . -B $(WIN32) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
 	cmake --build $(WIN32) -j $(JOBS)
+
+# The digest's benchmark: optimised, without the test build's sanitizers.
+bench-native: deps
+	cmake -S . -B $(BENCH_NATIVE) -DCMAKE_BUILD_TYPE=Release -DVEK_SANITIZE=OFF -DVEK_DIGEST_BENCHMARK=ON
+	cmake --build $(BENCH_NATIVE) -j $(JOBS) --target digest_benchmark
 
 clean:
 	rm -rf $(BUILD) $(DIST)

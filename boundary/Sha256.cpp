@@ -26,44 +26,61 @@ void ZeroBlock(Sha256Context& context, std::uint32_t from, std::uint32_t to) {
     for (std::uint32_t i = from; i < to; ++i) context.Block[i] = 0;
 }
 
-}  // namespace
+// Written out so that the compiler sees a byte swap of one load.
+std::uint32_t ReadWord(const std::uint8_t* bytes) {
+    return (static_cast<std::uint32_t>(bytes[0]) << 24) | (static_cast<std::uint32_t>(bytes[1]) << 16) |
+           (static_cast<std::uint32_t>(bytes[2]) << 8) | static_cast<std::uint32_t>(bytes[3]);
+}
 
-void Sha256Compress(Sha256Context& context) {
+// One round. Instead of moving all eight working variables along, each round writes only
+// the two that change (d becomes the new e, h the new a) and the next round names the
+// variables one place further on.
+inline void Round(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t& d, std::uint32_t e, std::uint32_t f,
+                  std::uint32_t g, std::uint32_t& h, std::uint32_t constantPlusWord) {
+    const std::uint32_t sum1 = RotateRight(e, 6) ^ RotateRight(e, 11) ^ RotateRight(e, 25);
+    const std::uint32_t choose = g ^ (e & (f ^ g));
+    const std::uint32_t t1 = h + sum1 + choose + constantPlusWord;
+    const std::uint32_t sum0 = RotateRight(a, 2) ^ RotateRight(a, 13) ^ RotateRight(a, 22);
+    const std::uint32_t majority = (a & b) | (c & (a | b));
+    d += t1;
+    h = t1 + sum0 + majority;
+}
+
+// The standard compression of one 64-byte block into the state.
+void CompressBlock(std::uint32_t (&state)[8], const std::uint8_t* block) {
     std::uint32_t w[64];
-    for (int t = 0; t < 16; ++t) w[t] = big_endian::Read32(context.Block, 4 * t);
+    for (int t = 0; t < 16; ++t) w[t] = ReadWord(block + 4 * t);
     for (int t = 16; t < 64; ++t) {
         const std::uint32_t s0 = RotateRight(w[t - 15], 7) ^ RotateRight(w[t - 15], 18) ^ (w[t - 15] >> 3);
         const std::uint32_t s1 = RotateRight(w[t - 2], 17) ^ RotateRight(w[t - 2], 19) ^ (w[t - 2] >> 10);
         w[t] = w[t - 16] + s0 + w[t - 7] + s1;
     }
 
-    std::uint32_t a = context.State[0], b = context.State[1], c = context.State[2], d = context.State[3];
-    std::uint32_t e = context.State[4], f = context.State[5], g = context.State[6], h = context.State[7];
-    for (int t = 0; t < 64; ++t) {
-        const std::uint32_t sum1 = RotateRight(e, 6) ^ RotateRight(e, 11) ^ RotateRight(e, 25);
-        const std::uint32_t choose = (e & f) ^ (~e & g);
-        const std::uint32_t t1 = h + sum1 + choose + RoundConstants[t] + w[t];
-        const std::uint32_t sum0 = RotateRight(a, 2) ^ RotateRight(a, 13) ^ RotateRight(a, 22);
-        const std::uint32_t majority = (a & b) ^ (a & c) ^ (b & c);
-        const std::uint32_t t2 = sum0 + majority;
-        h = g;
-        g = f;
-        f = e;
-        e = d + t1;
-        d = c;
-        c = b;
-        b = a;
-        a = t1 + t2;
+    std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+    std::uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
+    for (int t = 0; t < 64; t += 8) {
+        Round(a, b, c, d, e, f, g, h, RoundConstants[t] + w[t]);
+        Round(h, a, b, c, d, e, f, g, RoundConstants[t + 1] + w[t + 1]);
+        Round(g, h, a, b, c, d, e, f, RoundConstants[t + 2] + w[t + 2]);
+        Round(f, g, h, a, b, c, d, e, RoundConstants[t + 3] + w[t + 3]);
+        Round(e, f, g, h, a, b, c, d, RoundConstants[t + 4] + w[t + 4]);
+        Round(d, e, f, g, h, a, b, c, RoundConstants[t + 5] + w[t + 5]);
+        Round(c, d, e, f, g, h, a, b, RoundConstants[t + 6] + w[t + 6]);
+        Round(b, c, d, e, f, g, h, a, RoundConstants[t + 7] + w[t + 7]);
     }
-    context.State[0] += a;
-    context.State[1] += b;
-    context.State[2] += c;
-    context.State[3] += d;
-    context.State[4] += e;
-    context.State[5] += f;
-    context.State[6] += g;
-    context.State[7] += h;
+    state[0] += a;
+    state[1] += b;
+    state[2] += c;
+    state[3] += d;
+    state[4] += e;
+    state[5] += f;
+    state[6] += g;
+    state[7] += h;
 }
+
+}  // namespace
+
+void Sha256Compress(Sha256Context& context) { CompressBlock(context.State, context.Block); }
 
 void Sha256Finish(Sha256Context& context, std::uint8_t* out) {
     context.BitCount += 8 * context.Fill;  // a 32-bit count, wrapping like the stored identifiers expect
@@ -93,16 +110,15 @@ void Sha256Digest(const std::uint8_t* data, std::size_t length, std::uint8_t* ou
     Sha256Context context;
     for (int i = 0; i < 8; ++i) context.State[i] = InitialState[i];
     context.BitCount = 0;
-    context.Fill = 0;
 
-    for (std::size_t i = 0; i < length; ++i) {
-        context.Block[context.Fill++] = data[i];
-        if (context.Fill == 64) {
-            Sha256Compress(context);
-            context.BitCount += 512;
-            context.Fill = 0;
-        }
+    // Whole blocks straight from the message; only the rest is copied.
+    std::size_t done = 0;
+    for (; length - done >= 64; done += 64) {
+        CompressBlock(context.State, data + done);
+        context.BitCount += 512;
     }
+    context.Fill = static_cast<std::uint32_t>(length - done);
+    for (std::uint32_t i = 0; i < context.Fill; ++i) context.Block[i] = data[done + i];
     Sha256Finish(context, out);
 }
 
