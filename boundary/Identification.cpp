@@ -1,12 +1,15 @@
-// The identification text that every build of the library file carries. Nothing reads it;
-// "used" keeps the compiler and the linker from dropping the text or its pointer.
+// The identification text that every build of the library file carries. Nothing reads it:
+// "used" keeps the compiler from dropping the text or its pointer, and the DLL's link names
+// the pointer as a root of its section collection (boundary/CMakeLists.txt), which keeps the
+// pointer and, through it, the text. The assembler name is the same on every architecture.
 
 extern "C" {
 
 __attribute__((used)) extern const char16_t VekIdentificationText[] =
     u"VEK-Library-Identification-NativeX32-VEK aaaaaaaaaaaaaaaaaaaaaaaaaaaa";
 
-__attribute__((used)) extern const char16_t* const VekIdentificationTextPointer = VekIdentificationText;
+__attribute__((used)) extern const char16_t* const VekIdentificationTextPointer asm("VekIdentificationTextPointer") =
+    VekIdentificationText;
 }
 
 static_assert(sizeof(VekIdentificationText) == 140);
