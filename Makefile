@@ -6,6 +6,7 @@
 BUILD ?= build
 NATIVE := $(BUILD)/native
 WIN32 := $(BUILD)/win32
+WIN32_BOUND := $(BUILD)/win32-bound
 BENCH_NATIVE := $(BUILD)/bench-native
 JOBS ?= $(shell nproc)
 DIST ?= dist
@@ -24,7 +25,7 @@ WITH_WINE := tools/setup/with-wine.sh
 # extensions (bits 3, 5, 8 and 29 of leaf 7's EBX, the second word's low half).
 OPENSSL_INTEGER_ONLY := ~0x1000020000000000:~0x20000128
 
-.PHONY: run test bench dist deps native win32 bench-native clean
+.PHONY: run test bench dist deps native win32 win32-bound bench-native clean
 
 run: win32
 	$(WITH_WINE) wine $(WIN32)/VekHost.exe
@@ -33,8 +34,9 @@ test: native win32
 	cd $(NATIVE) && ctest --output-on-failure --timeout 300 -j $(JOBS)
 	$(WITH_WINE) sh -c 'cd $(WIN32) && ctest --output-on-failure --timeout 600'
 
-bench: win32 bench-native
-	$(WITH_WINE) wine $(WIN32)/VekBench.exe
+bench: win32 win32-bound bench-native
+	$(WITH_WINE) sh -c 'cd $(WIN32) && wine VekBench.exe && \
+		wine VekColdStart.exe VekNativeSupportX32.dll "$$(winepath -w $(abspath $(WIN32_BOUND))/VekNativeSupportX32.dll)" VekMinimal.dll'
 	$(BENCH_NATIVE)/tools/bench/digest_benchmark
 	OPENSSL_ia32cap='$(OPENSSL_INTEGER_ONLY)' $(BENCH_NATIVE)/tools/bench/digest_benchmark
 
@@ -56,6 +58,11 @@ native: deps
 win32: deps
 	cmake -S . -B $(WIN32) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
 	cmake --build $(WIN32) -j $(JOBS)
+
+# The library with every system DLL bound at load, for the cold-start comparison.
+win32-bound: deps
+	cmake -S . -B $(WIN32_BOUND) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DVEK_BIND_AT_LOAD=ON
+	cmake --build $(WIN32_BOUND) -j $(JOBS) --target VekNativeSupportX32
 
 # The digest's benchmark: optimised, without the test build's sanitizers.
 bench-native: deps

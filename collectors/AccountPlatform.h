@@ -3,6 +3,10 @@
 // The platform calls behind the installation and account collectors. The Windows side
 // passes each straight through to the Windows function named beside it and decides
 // nothing; native tests link a scripted fake instead.
+//
+// The advapi32 and user32 functions are bound on first use (support/SystemLibrary.h). Where
+// their DLL cannot be bound a call does nothing and fails: false, NoRegistryKey or
+// ERROR_PROC_NOT_FOUND (127).
 
 #include <cstdint>
 

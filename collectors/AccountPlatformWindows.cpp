@@ -1,4 +1,5 @@
 #include "collectors/AccountPlatform.h"
+#include "support/SystemLibraryWindows.h"
 #include "support/WindowsHeaders.h"
 
 #include <cstring>
@@ -11,9 +12,21 @@ static_assert(sizeof(OSVERSIONINFOA) == 148);
 static_assert(sizeof(DISPLAY_DEVICEA) == 424);
 static_assert(sizeof(DISPLAY_DEVICEA::DeviceID) == DeviceIdSize);
 
+namespace {
+
+// Bound on the first call that needs them, not when the library loads.
+#define VEK_ADVAPI32_FUNCTIONS(X) X(GetUserNameA) X(RegOpenKeyExA) X(RegQueryValueExA) X(RegCloseKey)
+VEK_SYSTEM_LIBRARY(Advapi32, "advapi32.dll", VEK_ADVAPI32_FUNCTIONS);
+#define VEK_USER32_FUNCTIONS(X) X(EnumDisplayDevicesA)
+VEK_SYSTEM_LIBRARY(User32, "user32.dll", VEK_USER32_FUNCTIONS);
+
+}  // namespace
+
 bool ReadUserName(char* buffer, std::uint32_t* count) {
+    const auto* advapi32 = Advapi32.Bound();
+    if (advapi32 == nullptr) return false;
     DWORD n = *count;
-    const BOOL ok = GetUserNameA(buffer, &n);
+    const BOOL ok = advapi32->GetUserNameA(buffer, &n);
     *count = n;
     return ok != FALSE;
 }
@@ -36,25 +49,33 @@ OsVersion ReadOsVersion() {
 }
 
 RegistryKey OpenLocalMachineKey(const char* path, std::uint32_t access) {
+    const auto* advapi32 = Advapi32.Bound();
+    if (advapi32 == nullptr) return NoRegistryKey;
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, access, &key) != ERROR_SUCCESS) return NoRegistryKey;
+    if (advapi32->RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, access, &key) != ERROR_SUCCESS) return NoRegistryKey;
     return reinterpret_cast<RegistryKey>(key);
 }
 
 long QueryRegistryValue(RegistryKey key, const char* valueName, std::uint8_t* data, std::uint32_t* size) {
+    const auto* advapi32 = Advapi32.Bound();
+    if (advapi32 == nullptr) return ERROR_PROC_NOT_FOUND;
     DWORD type = 0;
     DWORD n = *size;
-    const LONG result = RegQueryValueExA(reinterpret_cast<HKEY>(key), valueName, nullptr, &type, data, &n);
+    const LONG result = advapi32->RegQueryValueExA(reinterpret_cast<HKEY>(key), valueName, nullptr, &type, data, &n);
     *size = n;
     return result;
 }
 
-void CloseRegistryKey(RegistryKey key) { RegCloseKey(reinterpret_cast<HKEY>(key)); }
+void CloseRegistryKey(RegistryKey key) {
+    if (const auto* advapi32 = Advapi32.Bound()) advapi32->RegCloseKey(reinterpret_cast<HKEY>(key));
+}
 
 bool ReadDisplayDeviceId(std::uint32_t index, char (&deviceId)[DeviceIdSize]) {
+    const auto* user32 = User32.Bound();
+    if (user32 == nullptr) return false;
     DISPLAY_DEVICEA device = {};
     device.cb = sizeof(device);
-    if (!EnumDisplayDevicesA(nullptr, index, &device, 0)) return false;
+    if (!user32->EnumDisplayDevicesA(nullptr, index, &device, 0)) return false;
     std::memcpy(deviceId, device.DeviceID, DeviceIdSize);
     return true;
 }

@@ -3,6 +3,9 @@
 // The IP Helper and Windows Sockets calls behind the network collectors. The Windows side
 // passes each straight through to the Windows function named beside it and decides
 // nothing; native tests link a scripted fake instead.
+//
+// Both DLLs are bound on first use (support/SystemLibrary.h). Where one cannot be bound its
+// calls do nothing and fail: ERROR_PROC_NOT_FOUND (127), false or null.
 
 #include <cstdint>
 

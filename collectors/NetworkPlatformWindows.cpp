@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "collectors/NetworkPlatform.h"
+#include "support/SystemLibraryWindows.h"
 
 namespace vek::platform {
 
@@ -24,35 +25,56 @@ static_assert(sizeof(void*) == 4);
 static_assert(AdapterListSuccess == ERROR_SUCCESS && AdapterTypeEthernet == MIB_IF_TYPE_ETHERNET);
 static_assert(SocketVersion2_2 == MAKEWORD(2, 2));
 
+namespace {
+
+// Bound on the first call that needs them, not when the library loads.
+#define VEK_IPHLPAPI_FUNCTIONS(X) X(GetAdaptersInfo)
+VEK_SYSTEM_LIBRARY(IpHelper, "iphlpapi.dll", VEK_IPHLPAPI_FUNCTIONS);
+#define VEK_WS2_32_FUNCTIONS(X) X(WSAStartup) X(WSACleanup) X(gethostname) X(gethostbyname) X(inet_ntoa)
+VEK_SYSTEM_LIBRARY(Sockets, "ws2_32.dll", VEK_WS2_32_FUNCTIONS);
+
+}  // namespace
+
 std::uint32_t ReadAdapterList(std::uint8_t* buffer, std::uint32_t* length) {
+    const auto* ipHelper = IpHelper.Bound();
+    if (ipHelper == nullptr) return ERROR_PROC_NOT_FOUND;
     ULONG size = *length;
-    const DWORD result = GetAdaptersInfo(reinterpret_cast<IP_ADAPTER_INFO*>(buffer), &size);
+    const DWORD result = ipHelper->GetAdaptersInfo(reinterpret_cast<IP_ADAPTER_INFO*>(buffer), &size);
     *length = size;
     return result;
 }
 
 bool StartSocketLayer(std::uint16_t version) {
+    const auto* sockets = Sockets.Bound();
+    if (sockets == nullptr) return false;
     WSADATA data;
-    return WSAStartup(version, &data) == 0;
+    return sockets->WSAStartup(version, &data) == 0;
 }
 
-void EndSocketLayer() { WSACleanup(); }
+void EndSocketLayer() {
+    if (const auto* sockets = Sockets.Bound()) sockets->WSACleanup();
+}
 
 bool ReadHostName(char* buffer, std::uint32_t length) {
-    return gethostname(buffer, static_cast<int>(length)) != SOCKET_ERROR;
+    const auto* sockets = Sockets.Bound();
+    return sockets != nullptr && sockets->gethostname(buffer, static_cast<int>(length)) != SOCKET_ERROR;
 }
 
 bool ResolveFirstAddress(const char* hostName, std::uint8_t (&address)[4]) {
-    const hostent* entry = gethostbyname(hostName);
+    const auto* sockets = Sockets.Bound();
+    if (sockets == nullptr) return false;
+    const hostent* entry = sockets->gethostbyname(hostName);
     if (entry == nullptr || entry->h_addr_list == nullptr || entry->h_addr_list[0] == nullptr) return false;
     std::memcpy(address, entry->h_addr_list[0], sizeof address);
     return true;
 }
 
 const char* ConvertAddressToText(const std::uint8_t (&address)[4]) {
+    const auto* sockets = Sockets.Bound();
+    if (sockets == nullptr) return nullptr;
     in_addr value;
     std::memcpy(&value, address, sizeof address);
-    return inet_ntoa(value);
+    return sockets->inet_ntoa(value);
 }
 
 }  // namespace vek::platform

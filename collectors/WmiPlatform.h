@@ -4,6 +4,11 @@
 // conversion they need. The Windows side passes each straight through to the call named
 // beside it and decides nothing; native tests link a scripted fake instead.
 //
+// The ole32 and oleaut32 functions are bound on first use (support/SystemLibrary.h). Where
+// their DLL cannot be bound a call does nothing and fails: HRESULT_FROM_WIN32 of
+// ERROR_PROC_NOT_FOUND, no object, NoComString. The COM strings come first in every
+// collection, so that the variant calls are never reached without their DLL.
+//
 // Interface references and COM strings cross as opaque handles; text crosses as UTF-16
 // code units.
 

@@ -1,4 +1,5 @@
 #include "collectors/WmiPlatform.h"
+#include "support/SystemLibraryWindows.h"
 #include "support/WindowsHeaders.h"
 
 #include <objbase.h>
@@ -34,6 +35,15 @@ static_assert(VariantTypeString == VT_BSTR && CodePageAnsi == CP_ACP);
 
 namespace {
 
+// Bound on the first call that needs them, not when the library loads.
+#define VEK_OLE32_FUNCTIONS(X) X(CoCreateInstance) X(CoSetProxyBlanket)
+VEK_SYSTEM_LIBRARY(Com, "ole32.dll", VEK_OLE32_FUNCTIONS);
+#define VEK_OLEAUT32_FUNCTIONS(X) X(SysAllocString) X(SysFreeString) X(VariantInit) X(VariantClear)
+VEK_SYSTEM_LIBRARY(Automation, "oleaut32.dll", VEK_OLEAUT32_FUNCTIONS);
+
+// What a COM call that cannot be bound returns.
+HRESULT Unbound() { return HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND); }
+
 GUID ToGuid(const ComGuid& guid) {
     GUID out;
     std::memcpy(&out, &guid, sizeof out);
@@ -56,17 +66,26 @@ const wchar_t* AsWide(const char16_t* text) { return reinterpret_cast<const wcha
 
 std::int32_t CreateComInstance(const ComGuid& classId, ComReference outer, std::uint32_t context,
                                const ComGuid& interfaceId, ComReference* object) {
+    *object = NoComReference;
+    const auto* com = Com.Bound();
+    if (com == nullptr) return Unbound();
     const GUID clsid = ToGuid(classId);
     const GUID iid = ToGuid(interfaceId);
     void* instance = nullptr;
-    const HRESULT result = CoCreateInstance(clsid, As<IUnknown>(outer), context, iid, &instance);
+    const HRESULT result = com->CoCreateInstance(clsid, As<IUnknown>(outer), context, iid, &instance);
     *object = reinterpret_cast<ComReference>(instance);
     return result;
 }
 
-ComString AllocateComString(const char16_t* text) { return reinterpret_cast<ComString>(SysAllocString(AsWide(text))); }
+ComString AllocateComString(const char16_t* text) {
+    const auto* automation = Automation.Bound();
+    if (automation == nullptr) return NoComString;
+    return reinterpret_cast<ComString>(automation->SysAllocString(AsWide(text)));
+}
 
-void FreeComString(ComString text) { SysFreeString(AsBstr(text)); }
+void FreeComString(ComString text) {
+    if (const auto* automation = Automation.Bound()) automation->SysFreeString(AsBstr(text));
+}
 
 std::int32_t ConnectWbemServer(ComReference locator, ComString networkResource, ComString user, ComString password,
                                ComString locale, std::int32_t securityFlags, ComString authority, ComReference context,
@@ -82,9 +101,11 @@ std::int32_t ConnectWbemServer(ComReference locator, ComString networkResource, 
 std::int32_t SetComProxyBlanket(ComReference proxy, std::uint32_t authnService, std::uint32_t authzService,
                                 const char16_t* serverPrincipalName, std::uint32_t authnLevel, std::uint32_t impLevel,
                                 std::uintptr_t authInfo, std::uint32_t capabilities) {
-    return CoSetProxyBlanket(As<IUnknown>(proxy), authnService, authzService,
-                             const_cast<OLECHAR*>(AsWide(serverPrincipalName)), authnLevel, impLevel,
-                             reinterpret_cast<RPC_AUTH_IDENTITY_HANDLE>(authInfo), capabilities);
+    const auto* com = Com.Bound();
+    if (com == nullptr) return Unbound();
+    return com->CoSetProxyBlanket(As<IUnknown>(proxy), authnService, authzService,
+                                  const_cast<OLECHAR*>(AsWide(serverPrincipalName)), authnLevel, impLevel,
+                                  reinterpret_cast<RPC_AUTH_IDENTITY_HANDLE>(authInfo), capabilities);
 }
 
 std::int32_t ExecWbemQuery(ComReference services, ComString queryLanguage, ComString query, std::int32_t flags,
@@ -109,9 +130,13 @@ void ReadWbemProperty(ComReference object, const char16_t* name, std::int32_t fl
     As<IWbemClassObject>(object)->Get(AsWide(name), flags, AsVariant(value), nullptr, nullptr);
 }
 
-void InitializeVariant(VariantSlot* value) { VariantInit(AsVariant(value)); }
+void InitializeVariant(VariantSlot* value) {
+    if (const auto* automation = Automation.Bound()) automation->VariantInit(AsVariant(value));
+}
 
-void ClearVariant(VariantSlot* value) { VariantClear(AsVariant(value)); }
+void ClearVariant(VariantSlot* value) {
+    if (const auto* automation = Automation.Bound()) automation->VariantClear(AsVariant(value));
+}
 
 std::uint16_t VariantType(const VariantSlot& value) { return AsVariant(value)->vt; }
 

@@ -54,7 +54,8 @@ struct DeviceHandleTraits {
 // SetPriorityClass of GetCurrentProcess(); its result is not examined.
 void SetOwnPriorityClass(std::uint32_t priorityClass);
 
-// MessageBoxA with no owner window; returns when the user dismisses the box.
+// MessageBoxA with no owner window; returns when the user dismisses the box. user32 is bound
+// on first use (support/SystemLibrary.h); where it cannot be, no box is shown.
 void ShowMessageBox(const char* text, const char* caption, std::uint32_t type);
 
 // GetVersionExA with a zeroed 148-byte OSVERSIONINFOA: its dwPlatformId, 0 when the call fails.

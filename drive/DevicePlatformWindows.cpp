@@ -1,4 +1,5 @@
 #include "drive/DevicePlatform.h"
+#include "support/SystemLibraryWindows.h"
 #include "support/WindowsHeaders.h"
 
 // The SCSI header builds on the device-control one.
@@ -52,6 +53,14 @@ static_assert(IdentifyBufferSize == IDENTIFY_BUFFER_SIZE);
 static_assert(MiniportDataLength == sizeof(SENDCMDOUTPARAMS) + IDENTIFY_BUFFER_SIZE);
 static_assert(offsetof(STORAGE_DEVICE_DESCRIPTOR, SerialNumberOffset) == DescriptorSerialOffsetField);
 
+namespace {
+
+// Bound on the first call that needs it, not when the library loads.
+#define VEK_USER32_FUNCTIONS(X) X(MessageBoxA)
+VEK_SYSTEM_LIBRARY(User32, "user32.dll", VEK_USER32_FUNCTIONS);
+
+}  // namespace
+
 DeviceHandle OpenDevice(const char* path, std::uint32_t access, std::uint32_t shareMode,
                         std::uint32_t creationDisposition, std::uint32_t flagsAndAttributes) {
     const HANDLE device =
@@ -71,7 +80,7 @@ void CloseDevice(DeviceHandle device) { CloseHandle(reinterpret_cast<HANDLE>(dev
 void SetOwnPriorityClass(std::uint32_t priorityClass) { SetPriorityClass(GetCurrentProcess(), priorityClass); }
 
 void ShowMessageBox(const char* text, const char* caption, std::uint32_t type) {
-    MessageBoxA(nullptr, text, caption, type);
+    if (const auto* user32 = User32.Bound()) user32->MessageBoxA(nullptr, text, caption, type);
 }
 
 std::uint32_t ReadPlatformId() {

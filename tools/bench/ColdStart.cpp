@@ -48,8 +48,7 @@ bool RunHost(const std::string& arguments, Timing& timing) {
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION process = {};
     std::string commandLine = "VekLoadHost.exe " + arguments;
-    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                        &process)) {
+    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
         return false;
     }
     const Handle processHandle(process.hProcess);

@@ -1,0 +1,118 @@
+// The real DLL's binding of system DLLs on first use. This program imports none of the
+// system DLLs the library binds (it initialises COM through one it loads itself), so that
+// what the library loads shows, and so that it still starts when the test's environment
+// keeps some of them from loading at all (VEK_UNBINDABLE names those, for the checks to
+// confirm before they rely on it).
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Library.h"
+
+namespace vek::wine {
+namespace {
+
+const char* const BoundDlls[] = {"advapi32.dll", "user32.dll", "iphlpapi.dll",
+                                 "ws2_32.dll",   "ole32.dll",  "oleaut32.dll"};
+
+std::set<std::string> LoadedBoundDlls() {
+    std::set<std::string> loaded;
+    for (const char* dll : BoundDlls) {
+        if (GetModuleHandleA(dll) != nullptr) loaded.insert(dll);
+    }
+    return loaded;
+}
+
+std::set<std::string> DeclaredUnbindable() {
+    std::set<std::string> dlls;
+    const char* list = std::getenv("VEK_UNBINDABLE");
+    std::istringstream in(list != nullptr ? list : "");
+    for (std::string dll; std::getline(in, dll, ',');) {
+        if (!dll.empty()) dlls.insert(dll + ".dll");
+    }
+    return dlls;
+}
+
+// COM for the WMI exports, through ole32 loaded here; false when ole32 does not load.
+bool InitializeCom() {
+    const HMODULE com = LoadLibraryExA("ole32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (com == nullptr) return false;
+    using Initialize = HRESULT(WINAPI*)(void*, DWORD);
+    const auto initialize =
+        reinterpret_cast<Initialize>(reinterpret_cast<void*>(GetProcAddress(com, "CoInitializeEx")));
+    return initialize != nullptr && SUCCEEDED(initialize(nullptr, COINIT_MULTITHREADED));
+}
+
+// Before any other test of this program touches the library.
+TEST(SystemBindingUnderWine, LoadingTheLibraryLoadsNoneOfTheDllsItBinds) {
+    const std::set<std::string> before = LoadedBoundDlls();
+    // Nothing here loads these two before the library does.
+    ASSERT_FALSE(before.contains("iphlpapi.dll") || before.contains("ole32.dll"));
+    ASSERT_NE(Library(), nullptr);
+    for (const std::string& dll : LoadedBoundDlls())
+        EXPECT_TRUE(before.contains(dll)) << dll << " came with the library";
+}
+
+struct Dependency {
+    const char* name;
+    std::vector<const char*> dlls;  // the system DLLs its collector binds
+};
+
+// Each export whose DLL cannot be bound leaves the buffer as it was (the product id export,
+// which always writes, writes the digest of its empty value: one zero byte); every other
+// export still finds what it finds without them.
+TEST(SystemBindingUnderWine, AnExportWhoseDllCannotBeBoundFindsNothing) {
+    const std::set<std::string> declared = DeclaredUnbindable();
+    ASSERT_FALSE(declared.empty()) << "VEK_UNBINDABLE names no DLL kept from loading";
+    const bool com = InitializeCom();
+    const Dependency exports[] = {
+        {"GetBindingBios", {"ole32.dll", "oleaut32.dll"}},
+        {"GetBindingMacAddress", {"iphlpapi.dll"}},
+        {"GetBindingMotherBoard", {"ole32.dll", "oleaut32.dll"}},
+        {"GetBindingProcessor", {}},
+        {"GetBindingUserName", {"advapi32.dll"}},
+        {"GetBindingVideo", {"user32.dll"}},
+        {"GetBindingWindows", {"advapi32.dll"}},
+        {"GetDisplayComputerName", {}},
+        {"GetDisplayLocalIpV4", {"ws2_32.dll"}},
+        {"GetDisplayUserName", {"advapi32.dll"}},
+    };
+    std::vector<std::pair<std::string, bool>> written;
+    for (const Dependency& entry : exports) {
+        GuardedBuffer buffer(0x5A);
+        Function(entry.name)(buffer.data());
+        EXPECT_TRUE(buffer.GuardsIntact(0x5A)) << entry.name;
+        written.emplace_back(Hex(buffer.contents()), !buffer.Untouched(0x5A));
+    }
+
+    // Only now, so that the library met each DLL first: which of them really cannot load here.
+    std::set<std::string> unbindable;
+    for (const char* dll : BoundDlls) {
+        if (LoadLibraryExA(dll, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32) == nullptr) unbindable.insert(dll);
+    }
+    for (const std::string& dll : declared) ASSERT_TRUE(unbindable.contains(dll)) << dll << " loads after all";
+
+    for (std::size_t i = 0; i < std::size(exports); ++i) {
+        const Dependency& entry = exports[i];
+        SCOPED_TRACE(entry.name);
+        bool bindable = true;
+        for (const char* dll : entry.dlls) bindable = bindable && !unbindable.contains(dll);
+        const bool usesCom = std::string(entry.name).find("Board") != std::string::npos ||
+                             std::string(entry.name).find("Bios") != std::string::npos;
+        if (std::string(entry.name) == "GetBindingWindows" && !bindable) {
+            EXPECT_EQ(written[i].first, Hex(ExpectedBindingDigest({0x00})));
+        } else if (!bindable) {
+            EXPECT_FALSE(written[i].second) << "written although a DLL it needs cannot load";
+        } else if (!usesCom || com) {
+            EXPECT_TRUE(written[i].second) << "nothing written although its DLLs load";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vek::wine
