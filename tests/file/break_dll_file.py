@@ -4,8 +4,11 @@ check fails in the check that looks at what was broken.
 
     break_dll_file.py DLL OUTPUT_DIRECTORY
 
-writes renamed-export.dll (the first export's name has its last letter changed) and
-no-manifest.dll (the manifest resource's type changed from 24 to 25)."""
+writes renamed-export.dll (the first export's name has its last letter changed),
+no-manifest.dll (the manifest resource's type changed from 24 to 25), user32-at-load.dll
+(the C runtime's import renamed to user32.dll, a name of the same length), delay-import.dll
+(a delay-import directory pointing at the import table) and no-identification.dll (the
+identification text's first character changed)."""
 import os
 import sys
 
@@ -27,7 +30,32 @@ def no_manifest(pe, data):
     data[offset:offset + 4] = (25).to_bytes(4, "little")
 
 
-FAULTS = {"renamed-export.dll": renamed_export, "no-manifest.dll": no_manifest}
+def user32_at_load(pe, data):
+    entries = [e for e in pe.DIRECTORY_ENTRY_IMPORT if e.dll.lower() == b"msvcrt.dll"]
+    if len(entries) != 1:
+        sys.exit("expected one import of msvcrt.dll to rename, found %d" % len(entries))
+    offset = pe.get_offset_from_rva(entries[0].struct.Name)
+    data[offset:offset + 10] = b"user32.dll"
+
+
+def delay_import(pe, data):
+    imports = pe.OPTIONAL_HEADER.DATA_DIRECTORY[pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_IMPORT"]]
+    delay = pe.OPTIONAL_HEADER.DATA_DIRECTORY[pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT"]]
+    offset = delay.get_file_offset()
+    data[offset:offset + 8] = imports.VirtualAddress.to_bytes(4, "little") + imports.Size.to_bytes(4, "little")
+
+
+def no_identification(pe, data):
+    text = "VEK-Library-Identification-NativeX32-VEK ".encode("utf-16-le")
+    offset = bytes(data).find(text)
+    if offset < 0:
+        sys.exit("no identification text to change")
+    data[offset] ^= 0x01
+
+
+FAULTS = {"renamed-export.dll": renamed_export, "no-manifest.dll": no_manifest,
+          "user32-at-load.dll": user32_at_load, "delay-import.dll": delay_import,
+          "no-identification.dll": no_identification}
 
 
 def main():

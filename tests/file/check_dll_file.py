@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Checks the built DLL file itself: machine, module name, exports and their ordinals, the
-identification text and its pointer, the manifest resource and the imported DLLs."""
+identification text and its pointer (which the link's section collection must keep), the
+manifest resource and the imported DLLs: at load only KERNEL32 and the C runtime, every
+other system DLL being bound on first use, and nothing deferred through a delay-import
+table either."""
 import struct
 import sys
 import unittest
@@ -16,6 +19,8 @@ EXPORTS = [
     "GetDisplayComputerName", "GetDisplayLocalIpV4", "GetDisplayUserName",
 ]
 IDENTIFICATION = "VEK-Library-Identification-NativeX32-VEK " + "a" * 28
+# The C runtime stays: mingw's start-up code and the statically linked C++ runtime call it.
+LOAD_TIME_DLLS = {"kernel32.dll", "msvcrt.dll"}
 SYSTEM_DLLS = {"kernel32.dll", "advapi32.dll", "user32.dll", "ole32.dll", "oleaut32.dll",
                "iphlpapi.dll", "ws2_32.dll", "msvcrt.dll"}
 
@@ -68,6 +73,16 @@ class DllFile(unittest.TestCase):
         imported = {entry.dll.decode().lower() for entry in self.pe.DIRECTORY_ENTRY_IMPORT}
         self.assertTrue(imported, "no imports at all")
         self.assertLessEqual(imported, SYSTEM_DLLS)
+
+    def test_imports_at_load_only_kernel32_and_the_c_runtime(self):
+        imported = {entry.dll.decode().lower() for entry in self.pe.DIRECTORY_ENTRY_IMPORT}
+        self.assertEqual(imported, LOAD_TIME_DLLS)
+
+    def test_has_no_delay_import_table(self):
+        directory = self.pe.OPTIONAL_HEADER.DATA_DIRECTORY[
+            pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT"]]
+        self.assertEqual((directory.VirtualAddress, directory.Size), (0, 0))
+        self.assertFalse(getattr(self.pe, "DIRECTORY_ENTRY_DELAY_IMPORT", []))
 
 
 if __name__ == "__main__":
