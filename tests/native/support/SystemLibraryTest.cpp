@@ -23,83 +23,58 @@ std::string DirectoryForPathSize(std::size_t pathSize) {
     return "C:\\" + std::string(pathSize - 3 - 1 - std::string("advapi32.dll").size() - 1, 'd');
 }
 
+const std::string StandardDirectory = "C:\\windows\\system32";
+const Load ByName = {"advapi32.dll", LoadSearchSystem32};
+const Load ByPath = {"*", LoadWithAlteredSearchPath};  // "*": the directory, a separator and the file name
+
+// What the loader holds and does; by default it knows the flag and has both functions.
 struct BindCase {
     const char* name;
-    bool searchFlagKnown;
-    std::string directory;
-    bool directoryReadable;
-    std::set<std::string> libraries;
-    std::set<std::string> functions;
-    bool bound;
-    std::vector<Load> loads;  // a path of "*" stands for the directory, a separator and the file name
-    std::vector<std::string> lookups;
+    bool searchFlagKnown = true;
+    std::string directory = StandardDirectory;
+    bool directoryReadable = true;
+    std::set<std::string> libraries = {"advapi32.dll"};
+    std::set<std::string> functions = {"advapi32.dll!GetUserNameA", "advapi32.dll!RegOpenKeyExA"};
+    bool bound = true;
+    std::vector<Load> loads = {ByName};
+    std::vector<std::string> lookups = {"advapi32.dll!GetUserNameA", "advapi32.dll!RegOpenKeyExA"};
 };
 
 TEST(BindSystemLibraryTest, LoadsFromTheSystemDirectoryOnlyAndBindsAllOrNone) {
-    const std::string standard = "C:\\windows\\system32";
-    const std::set<std::string> advapi = {"advapi32.dll"};
-    const std::set<std::string> both = {"advapi32.dll!GetUserNameA", "advapi32.dll!RegOpenKeyExA"};
-    const std::vector<std::string> bothLooked = {"advapi32.dll!GetUserNameA", "advapi32.dll!RegOpenKeyExA"};
-    const Load byName = {"advapi32.dll", LoadSearchSystem32};
-    const Load byPath = {"*", LoadWithAlteredSearchPath};
     const BindCase cases[] = {
-        {"the flag known: by name, searched in the system directory",
-         true,
-         standard,
-         true,
-         advapi,
-         both,
-         true,
-         {byName},
-         bothLooked},
-        {"the flag refused: by full path under the system directory",
-         false,
-         standard,
-         true,
-         advapi,
-         both,
-         true,
-         {byName, byPath},
-         bothLooked},
-        {"a DLL that is not there, the flag known: no second try", true, standard, true, {}, both, false, {byName}, {}},
-        {"a DLL that is not there, the flag refused", false, standard, true, {}, both, false, {byName, byPath}, {}},
-        {"the flag refused and no system directory", false, standard, false, advapi, both, false, {byName}, {}},
-        {"the flag refused and a full path that exactly fits",
-         false,
-         DirectoryForPathSize(260),
-         true,
-         advapi,
-         both,
-         true,
-         {byName, byPath},
-         bothLooked},
-        {"the flag refused and a full path one byte too long",
-         false,
-         DirectoryForPathSize(261),
-         true,
-         advapi,
-         both,
-         false,
-         {byName},
-         {}},
-        {"a function missing: none bound",
-         true,
-         standard,
-         true,
-         advapi,
-         {"advapi32.dll!GetUserNameA"},
-         false,
-         {byName},
-         bothLooked},
-        {"the first function missing: the search ends there",
-         true,
-         standard,
-         true,
-         advapi,
-         {"advapi32.dll!RegOpenKeyExA"},
-         false,
-         {byName},
-         {"advapi32.dll!GetUserNameA"}},
+        {.name = "the flag known: by name, searched in the system directory"},
+        {.name = "the flag refused: by full path under the system directory",
+         .searchFlagKnown = false,
+         .loads = {ByName, ByPath}},
+        {.name = "a DLL that is not there, the flag known: no second try",
+         .libraries = {},
+         .bound = false,
+         .lookups = {}},
+        {.name = "a DLL that is not there, the flag refused",
+         .searchFlagKnown = false,
+         .libraries = {},
+         .bound = false,
+         .loads = {ByName, ByPath},
+         .lookups = {}},
+        {.name = "the flag refused and no system directory",
+         .searchFlagKnown = false,
+         .directoryReadable = false,
+         .bound = false,
+         .lookups = {}},
+        {.name = "the flag refused and a full path that exactly fits",
+         .searchFlagKnown = false,
+         .directory = DirectoryForPathSize(260),
+         .loads = {ByName, ByPath}},
+        {.name = "the flag refused and a full path one byte too long",
+         .searchFlagKnown = false,
+         .directory = DirectoryForPathSize(261),
+         .bound = false,
+         .lookups = {}},
+        {.name = "a function missing: none bound", .functions = {"advapi32.dll!GetUserNameA"}, .bound = false},
+        {.name = "the first function missing: the search ends there",
+         .functions = {"advapi32.dll!RegOpenKeyExA"},
+         .bound = false,
+         .lookups = {"advapi32.dll!GetUserNameA"}},
     };
     for (const BindCase& c : cases) {
         SCOPED_TRACE(c.name);
