@@ -89,28 +89,30 @@ void Register(const char* name, void (*function)(benchmark::State&)) {
     for (int size : Sizes) benchmark->Arg(size);
     // Short repetitions, interleaved at random (see main): steadier on a shared machine than
     // one long run of each.
-    // The fastest repetition is the one least disturbed by other work.
-    benchmark->Repetitions(9)->MinTime(0.05)->ReportAggregatesOnly(true);
-    benchmark->ComputeStatistics(
-        "fastest", [](const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); });
+    benchmark->Repetitions(9)->MinTime(0.05);
 }
 
-// The console table as usual; the fastest repetitions' throughputs kept for the ratio table.
+// The console shows each benchmark's median; the ratio table takes each one's fastest
+// repetition, the one least disturbed by other work on the machine.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, std::map<long, double>> fastest;  // function name, size: bytes per second
 
     void ReportRuns(const std::vector<Run>& reports) override {
-        ConsoleReporter::ReportRuns(reports);
+        std::vector<Run> medians;
         for (const Run& run : reports) {
-            if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "fastest") continue;
-            const std::string& name = run.run_name.function_name;
+            if (run.error_occurred) continue;
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name == "median") medians.push_back(run);
+                continue;
+            }
             const long size = std::atol(run.run_name.args.c_str());
-            // From the fastest time: the statistic also takes the minimum of the rate counter,
-            // which is the slowest repetition's rate.
             const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            if (seconds > 0) fastest[name][size] = static_cast<double>(size) / seconds;
+            if (seconds <= 0) continue;
+            double& best = fastest[run.run_name.function_name][size];
+            best = std::max(best, static_cast<double>(size) / seconds);
         }
+        if (!medians.empty()) ConsoleReporter::ReportRuns(medians);
     }
 };
 
