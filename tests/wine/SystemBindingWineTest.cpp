@@ -58,6 +58,56 @@ TEST(SystemBindingUnderWine, LoadingTheLibraryLoadsNoneOfTheDllsItBinds) {
         EXPECT_TRUE(before.contains(dll)) << dll << " came with the library";
 }
 
+// One thread of the test below: waits for the start, then calls each export once.
+struct Caller {
+    HANDLE start;
+    std::vector<Export> functions;
+    std::vector<std::string> results;
+};
+
+DWORD WINAPI CallEachOnce(void* parameter) {
+    auto& self = *static_cast<Caller*>(parameter);
+    WaitForSingleObject(self.start, INFINITE);
+    for (const Export function : self.functions) {
+        GuardedBuffer buffer(0x3C);
+        function(buffer.data());
+        self.results.push_back(Hex(buffer.contents()));
+    }
+    return 0;
+}
+
+// The library's first calls, made by several threads at once: each thread's results are the
+// ones a later call on this thread gives (a thread that found a binding half made would find
+// nothing, or crash).
+TEST(SystemBindingUnderWine, FirstCallsFromSeveralThreadsAtOnceBindOnceForAll) {
+    const char* const names[] = {"GetBindingMacAddress", "GetBindingUserName",  "GetBindingVideo",
+                                 "GetBindingWindows",    "GetDisplayLocalIpV4", "GetDisplayUserName"};
+    constexpr int Threads = 8;
+    std::vector<Export> functions;
+    for (const char* name : names) functions.push_back(Function(name));
+    const HANDLE start = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(start, nullptr);
+    std::vector<Caller> callers(Threads, Caller{start, functions, {}});
+    std::vector<HANDLE> threads;
+    for (Caller& caller : callers) {
+        const HANDLE thread = CreateThread(nullptr, 0, CallEachOnce, &caller, 0, nullptr);
+        ASSERT_NE(thread, nullptr);
+        threads.push_back(thread);
+    }
+    SetEvent(start);
+    WaitForMultipleObjects(static_cast<DWORD>(threads.size()), threads.data(), TRUE, INFINITE);
+    for (const HANDLE thread : threads) CloseHandle(thread);
+    CloseHandle(start);
+
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        SCOPED_TRACE(names[i]);
+        GuardedBuffer buffer(0x3C);
+        functions[i](buffer.data());
+        EXPECT_FALSE(buffer.Untouched(0x3C)) << "this export finds something under Wine";
+        for (const Caller& caller : callers) EXPECT_EQ(caller.results[i], Hex(buffer.contents()));
+    }
+}
+
 struct Dependency {
     const char* name;
     std::vector<const char*> dlls;  // the system DLLs its collector binds
