@@ -7,8 +7,9 @@ check fails in the check that looks at what was broken.
 writes renamed-export.dll (the first export's name has its last letter changed),
 no-manifest.dll (the manifest resource's type changed from 24 to 25), user32-at-load.dll
 (the C runtime's import renamed to user32.dll, a name of the same length), delay-import.dll
-(a delay-import directory pointing at the import table) and no-identification.dll (the
-identification text's first character changed)."""
+(a delay-import directory pointing at the import table), no-identification.dll (the
+identification text's first character changed) and other-version.dll (the patch number of
+the version resource's file version raised by one)."""
 import os
 import sys
 
@@ -53,9 +54,16 @@ def no_identification(pe, data):
     data[offset] ^= 0x01
 
 
+def other_version(pe, data):
+    # FileVersionLS, the third and fourth numbers, follows the signature, the structure's
+    # version and FileVersionMS.
+    offset = pe.VS_FIXEDFILEINFO[0].get_file_offset() + 12
+    data[offset + 2] += 1
+
+
 FAULTS = {"renamed-export.dll": renamed_export, "no-manifest.dll": no_manifest,
           "user32-at-load.dll": user32_at_load, "delay-import.dll": delay_import,
-          "no-identification.dll": no_identification}
+          "no-identification.dll": no_identification, "other-version.dll": other_version}
 
 
 def main():

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Checks the built DLL file itself: machine, module name, exports and their ordinals, the
 identification text and its pointer (which the link's section collection must keep), the
-manifest resource and the imported DLLs: at load only KERNEL32 and the C runtime, every
-other system DLL being bound on first use, and nothing deferred through a delay-import
-table either."""
+manifest resource, the version resource (the project's version number) and the imported
+DLLs: at load only KERNEL32 and the C runtime, every other system DLL being bound on first
+use, and nothing deferred through a delay-import table either."""
+import pathlib
+import re
 import struct
 import sys
 import unittest
@@ -21,6 +23,12 @@ EXPORTS = [
 IDENTIFICATION = "VEK-Library-Identification-NativeX32-VEK " + "a" * 28
 # The C runtime stays: mingw's start-up code and the statically linked C++ runtime call it.
 LOAD_TIME_DLLS = {"kernel32.dll", "msvcrt.dll"}
+# The release's one version number, as the build takes it.
+VERSION = re.search(r"project\(VekNativeSupport VERSION ([0-9]+\.[0-9]+\.[0-9]+)",
+                    (pathlib.Path(__file__).resolve().parents[2] / "CMakeLists.txt").read_text()).group(1)
+VERSION_STRINGS = {"FileVersion": VERSION, "ProductVersion": VERSION,
+                   "ProductName": "VekNativeSupportX32", "InternalName": "VekNativeSupportX32",
+                   "OriginalFilename": "VekNativeSupportX32.dll"}
 SYSTEM_DLLS = {"kernel32.dll", "advapi32.dll", "user32.dll", "ole32.dll", "oleaut32.dll",
                "iphlpapi.dll", "ws2_32.dll", "msvcrt.dll"}
 
@@ -68,6 +76,34 @@ class DllFile(unittest.TestCase):
         self.assertEqual(level.get("uiAccess"), "false")
         dpi = root.find(".//{http://schemas.microsoft.com/SMI/2005/WindowsSettings}dpiAware")
         self.assertEqual(dpi.text.strip(), "true")
+
+    def test_carries_the_project_version_as_resource_16_1_1033(self):
+        versions = [entry for entry in self.pe.DIRECTORY_ENTRY_RESOURCE.entries if entry.id == 16]
+        self.assertEqual(len(versions), 1)
+        ids = versions[0].directory.entries
+        self.assertEqual([entry.id for entry in ids], [1])
+        self.assertEqual([entry.id for entry in ids[0].directory.entries], [1033])
+
+        major, minor, patch = (int(part) for part in VERSION.split("."))
+        fixed = self.pe.VS_FIXEDFILEINFO[0]
+        numbers = ((major << 16) | minor, patch << 16)
+        self.assertEqual((fixed.FileVersionMS, fixed.FileVersionLS), numbers)
+        self.assertEqual((fixed.ProductVersionMS, fixed.ProductVersionLS), numbers)
+        self.assertEqual(fixed.FileType, 2, "not marked as a DLL")
+
+        tables, translations = {}, []
+        for info in self.pe.FileInfo[0]:
+            if info.Key == b"StringFileInfo":
+                tables.update((table.LangID, table.entries) for table in info.StringTable)
+            elif info.Key == b"VarFileInfo":
+                translations += [var.entry.get(b"Translation") for var in info.Var]
+        # US English, Unicode strings.
+        self.assertEqual(list(tables), [b"040904B0"])
+        self.assertEqual(translations, ["0x0409 0x04b0"])
+        strings = {key.decode(): value.decode() for key, value in tables[b"040904B0"].items()}
+        for key, value in VERSION_STRINGS.items():
+            self.assertEqual(strings.get(key), value, key)
+        self.assertTrue(strings.get("FileDescription"), "no FileDescription")
 
     def test_imports_only_windows_system_dlls(self):
         imported = {entry.dll.decode().lower() for entry in self.pe.DIRECTORY_ENTRY_IMPORT}
