@@ -26,9 +26,9 @@ LOAD_TIME_DLLS = {"kernel32.dll", "msvcrt.dll"}
 # The release's one version number, as the build takes it.
 VERSION = re.search(r"project\(VekNativeSupport VERSION ([0-9]+\.[0-9]+\.[0-9]+)",
                     (pathlib.Path(__file__).resolve().parents[2] / "CMakeLists.txt").read_text()).group(1)
-VERSION_STRINGS = {"FileVersion": VERSION, "ProductVersion": VERSION,
-                   "ProductName": "VekNativeSupportX32", "InternalName": "VekNativeSupportX32",
-                   "OriginalFilename": "VekNativeSupportX32.dll"}
+LIBRARY = "VekNativeSupportX32"
+VERSION_STRINGS = {"FileVersion": VERSION, "ProductVersion": VERSION, "ProductName": LIBRARY,
+                   "InternalName": LIBRARY, "OriginalFilename": f"{LIBRARY}.dll"}
 SYSTEM_DLLS = {"kernel32.dll", "advapi32.dll", "user32.dll", "ole32.dll", "oleaut32.dll",
                "iphlpapi.dll", "ws2_32.dll", "msvcrt.dll"}
 
@@ -44,7 +44,7 @@ class DllFile(unittest.TestCase):
 
     def test_exports_the_eleven_functions_by_plain_name_in_alphabetical_ordinals(self):
         directory = self.pe.DIRECTORY_ENTRY_EXPORT
-        self.assertEqual(self.pe.get_string_at_rva(directory.struct.Name), b"VekNativeSupportX32.dll")
+        self.assertEqual(self.pe.get_string_at_rva(directory.struct.Name), f"{LIBRARY}.dll".encode())
         found = sorted((symbol.ordinal, symbol.name.decode()) for symbol in directory.symbols)
         self.assertEqual(found, [(i + 1, name) for i, name in enumerate(EXPORTS)])
 
