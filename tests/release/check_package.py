@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks a release package as a host team receives it: the zip unpacks, SHA256SUMS lists
 every other file with its right sum, the unpacked copy beside the zip holds the same files,
-and the two C hosts link against the unpacked x86 files and run under Wine.
+every architecture's folder holds its set (x86 always), and the two C hosts link against
+each set's unpacked files and run under Wine.
 Usage: check_package.py ZIP UNPACKED_DIR WORK_DIR
 WORK_DIR is emptied and receives the unpacked zip and the hosts' build.
 """
@@ -15,6 +16,9 @@ import unittest
 import zipfile
 
 SOURCE_ROOT = pathlib.Path(__file__).resolve().parents[2]
+# Each architecture's library name and the toolchain that builds hosts for it.
+ARCHITECTURES = {"x86": ("VekNativeSupportX32", "cmake/mingw-i686.cmake"),
+                 "x64": ("VekNativeSupportX64", "cmake/mingw-x86_64.cmake")}
 ZIP = UNPACKED = WORK = None
 
 
@@ -47,10 +51,18 @@ class Package(unittest.TestCase):
             with self.subTest(name):
                 self.assertEqual(hashlib.sha256(self.files[name]).hexdigest(), digest)
 
-    def test_holds_the_x86_set_and_the_host_text(self):
-        for name in ["VekNativeSupportX32.dll", "VekNativeSupportX32.h", "VekNativeSupportX32.def",
-                     "VekNativeSupportX32.lib", "libVekNativeSupportX32.dll.a"]:
-            self.assertIn(f"x86/{name}", sorted(self.files))
+    def sets(self):
+        return sorted({name.split("/")[0] for name in self.files if "/" in name})
+
+    def test_holds_a_set_per_architecture_and_the_host_text(self):
+        self.assertIn("x86", self.sets())
+        for architecture in self.sets():
+            self.assertIn(architecture, ARCHITECTURES)
+            library = ARCHITECTURES[architecture][0]
+            expected = [f"{library}.dll", f"{library}.def", f"{library}.lib", f"lib{library}.dll.a",
+                        "VekNativeSupportX32.h"]
+            found = [name.split("/", 1)[1] for name in self.files if name.startswith(f"{architecture}/")]
+            self.assertEqual(sorted(found), sorted(expected), architecture)
         text = self.files["README.txt"].decode()
         for words in ["#pragma comment(lib, \"VekNativeSupportX32.lib\")",
                       "libVekNativeSupportX32.dll.a", "GetProcAddress", "CoInitializeEx"]:
@@ -64,24 +76,22 @@ class Package(unittest.TestCase):
                 self.assertTrue(data == self.files[name], "differs from the zip's")
 
     def test_c_hosts_link_against_the_unpacked_files_and_run(self):
-        x86 = self.root / "x86"
-        build = WORK / "hosts"
         run = dict(check=True, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-        for command in (
-                ["cmake", "-S", SOURCE_ROOT / "tests/release/hosts", "-B", build,
-                 f"-DCMAKE_TOOLCHAIN_FILE={SOURCE_ROOT / 'cmake/mingw-i686.cmake'}",
-                 f"-DVEK_PACKAGE_SET={x86}"],
-                ["cmake", "--build", build]):
-            try:
-                subprocess.run(command, **run)
-            except subprocess.CalledProcessError as error:
-                self.fail(f"{' '.join(map(str, command))} failed:\n{error.stdout}")
-        for host in ["c_host.exe", "msvc_host.exe"]:
-            with self.subTest(host):
-                result = subprocess.run(["wine", x86 / host], cwd=x86, stdout=subprocess.PIPE,
-                                        stderr=subprocess.STDOUT, text=True)
+        for architecture in self.sets():
+            build = WORK / f"hosts-{architecture}"
+            toolchain = SOURCE_ROOT / ARCHITECTURES[architecture][1]
+            with self.subTest(architecture):
+                for command in (
+                        ["cmake", "-S", SOURCE_ROOT / "tests/release/hosts", "-B", build,
+                         f"-DCMAKE_TOOLCHAIN_FILE={toolchain}",
+                         f"-DVEK_PACKAGE_SET={self.root / architecture}"],
+                        ["cmake", "--build", build],
+                        ["ctest", "--test-dir", build, "--output-on-failure"]):
+                    try:
+                        result = subprocess.run(command, **run)
+                    except subprocess.CalledProcessError as error:
+                        self.fail(f"{' '.join(map(str, command))} failed:\n{error.stdout}")
                 print(result.stdout, end="")
-                self.assertEqual(result.returncode, 0, result.stdout)
 
 
 if __name__ == "__main__":

@@ -4,11 +4,16 @@
  * buffers filled alike, and fails unless each pair of results is equal.
  *
  * It runs without a C runtime, so it has its own entry point and declares the few system
- * functions it calls, as the SDK declares them for x86. */
+ * functions it calls, as the SDK declares them (stdcall on x86; x64 has one convention). */
 #include "VekNativeSupportX32.h"
 #include "support/ExportTable.h"
 
-#pragma comment(lib, "VekNativeSupportX32.lib")
+#ifdef _WIN64
+#define LIBRARY_NAME "VekNativeSupportX64"
+#else
+#define LIBRARY_NAME "VekNativeSupportX32"
+#endif
+#pragma comment(lib, LIBRARY_NAME ".lib")
 
 typedef void(__stdcall* VekExport)(unsigned char* buffer);
 
@@ -58,9 +63,9 @@ void HostMain(void) {
     unsigned int failures = 0;
     /* The WMI exports write nothing on a thread without COM. */
     CoInitializeEx(0, COINIT_APARTMENTTHREADED);
-    void* library = LoadLibraryA("VekNativeSupportX32.dll");
+    void* library = LoadLibraryA(LIBRARY_NAME ".dll");
     if (library == 0) {
-        Say("VekNativeSupportX32.dll did not load\r\n");
+        Say(LIBRARY_NAME ".dll did not load\r\n");
         ExitProcess(1);
     }
     for (unsigned int i = 0; i < sizeof Exports / sizeof Exports[0]; ++i) {

@@ -1,8 +1,9 @@
 # Builds the MSVC-ABI host program as a Visual Studio project would: compiled by clang for the
-# MSVC ABI and linked by lld-link with /SAFESEH, as 32-bit projects set it. The host needs no C
-# runtime; the import libraries of the system functions it calls come from small definitions.
+# MSVC ABI and linked by lld-link, on x86 with /SAFESEH, as 32-bit projects set it. The host
+# needs no C runtime; the import libraries of the system functions it calls come from small
+# definitions. The architecture is the including build's (its pointer size).
 #
-#   vek_add_msvc_host(<name> OUTPUT_DIRECTORY <dir> LIBRARY <VekNativeSupportX32.lib>
+#   vek_add_msvc_host(<name> OUTPUT_DIRECTORY <dir> LIBRARY <VekNativeSupportX32.lib or X64.lib>
 #                     INCLUDE_DIRECTORIES <dir>... [BY_PRAGMA] [DEPENDS <target or file>...])
 #
 # Without BY_PRAGMA the library is given to the linker as an input and /nodefaultlib shuts out
@@ -21,12 +22,29 @@ function(vek_add_msvc_host name)
   set(object ${work}/MsvcHost.obj)
   set(executable ${host_OUTPUT_DIRECTORY}/${name}.exe)
 
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(target x86_64-pc-windows-msvc)
+    set(machine i386:x86-64)
+    set(machine_options)
+  else()
+    set(target i686-pc-windows-msvc)
+    set(machine i386)
+    set(machine_options /safeseh)
+  endif()
+
   set(system_libraries)
   foreach(system kernel32 ole32)
     set(definition ${VEK_MSVC_HOST_DIR}/${system}.def)
+    if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+      # x64 names carry no stdcall decoration.
+      file(READ ${definition} text)
+      string(REGEX REPLACE "@[0-9]+" "" text "${text}")
+      set(definition ${work}/${system}.def)
+      file(CONFIGURE OUTPUT ${definition} CONTENT "${text}" @ONLY)
+    endif()
     set(library ${work}/${system}.lib)
     add_custom_command(OUTPUT ${library}
-      COMMAND ${VEK_LLVM_DLLTOOL} -m i386 -k -d ${definition} -l ${library}
+      COMMAND ${VEK_LLVM_DLLTOOL} -m ${machine} -k -d ${definition} -l ${library}
       DEPENDS ${definition}
       VERBATIM
     )
@@ -38,7 +56,7 @@ function(vek_add_msvc_host name)
     list(APPEND includes -I${directory})
   endforeach()
   add_custom_command(OUTPUT ${object}
-    COMMAND ${VEK_CLANG} --target=i686-pc-windows-msvc -ffreestanding -O1 -Wall -Wextra -Werror
+    COMMAND ${VEK_CLANG} --target=${target} -ffreestanding -O1 -Wall -Wextra -Werror
             ${includes} -MD -MF ${object}.d -c ${VEK_MSVC_HOST_DIR}/MsvcHost.c -o ${object}
     DEPENDS ${VEK_MSVC_HOST_DIR}/MsvcHost.c
     DEPFILE ${object}.d
@@ -52,7 +70,7 @@ function(vek_add_msvc_host name)
     set(library_options /nodefaultlib ${host_LIBRARY})
   endif()
   add_custom_command(OUTPUT ${executable}
-    COMMAND ${VEK_LLD_LINK} /nologo /safeseh /subsystem:console /entry:HostMain /out:${executable}
+    COMMAND ${VEK_LLD_LINK} /nologo ${machine_options} /subsystem:console /entry:HostMain /out:${executable}
             ${object} ${system_libraries} ${library_options}
     DEPENDS ${object} ${system_libraries} ${host_LIBRARY} ${host_DEPENDS}
     VERBATIM
