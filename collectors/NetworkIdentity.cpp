@@ -15,11 +15,12 @@ constexpr std::size_t LongestAddressText = 15;  // 255.255.255.255
 constexpr std::uint32_t AdapterRecordReadExtent = platform::AdapterRecordTypeOffset + 4;
 static_assert(AdapterRecordReadExtent <= AdapterListSize);
 
-// The records of the chain in chain order. Next holds a 32-bit address that the platform
-// wrote into this same buffer, so the following record lies at Next minus the buffer's
-// address (counted modulo 2^32, the width of an address in the 32-bit build).
-std::vector<AdapterEntry> ReadAdapterChain(std::span<const std::uint8_t, AdapterListSize> buffer) {
-    const auto base = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(buffer.data()));
+}  // namespace
+
+// Next holds a 32-bit address that the platform wrote into this same buffer, so the
+// following record lies at Next minus the buffer's address (counted modulo 2^32, the width
+// of an address in the 32-bit build).
+std::vector<AdapterEntry> ReadAdapterChain(std::span<const std::uint8_t, AdapterListSize> buffer, std::uint32_t base) {
     std::vector<AdapterEntry> entries;
     std::uint32_t offset = 0;
     // A cycle or a damaged chain ends at the record limit; a link that leaves the buffer
@@ -38,6 +39,8 @@ std::vector<AdapterEntry> ReadAdapterChain(std::span<const std::uint8_t, Adapter
     }
     return entries;
 }
+
+namespace {
 
 // Ends the socket layer's start-up on every path, and only when it succeeded.
 class SocketLayerStartup {
@@ -74,7 +77,8 @@ AttributeBytes CollectAdapterWords() {
     std::uint32_t length = AdapterListSize;
     // One call: a list that does not fit, or any other error, gives nothing at all.
     if (platform::ReadAdapterList(buffer, &length) != platform::AdapterListSuccess) return {};
-    return PackAdapterWords(ReadAdapterChain(buffer));
+    return PackAdapterWords(
+        ReadAdapterChain(buffer, static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(buffer))));
 }
 
 AttributeBytes CollectLocalIpV4() {

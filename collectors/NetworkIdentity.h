@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "support/AttributeBytes.h"
@@ -20,6 +21,13 @@ inline constexpr std::uint32_t AdapterListSize = 10368;
 
 // The most records the chain walk examines and the most words the packing produces.
 inline constexpr std::size_t MaxAdapterRecords = 32;
+
+// The records of the chain that the platform wrote into buffer, in chain order, the first
+// at offset 0. Each record's Next field holds the address of the following one, 0 for the
+// last; base is the buffer's own address, from which the links count. A cycle or a damaged
+// chain ends at MaxAdapterRecords records; a link whose record would not lie wholly inside
+// the buffer ends the walk before anything outside it is read.
+std::vector<AdapterEntry> ReadAdapterChain(std::span<const std::uint8_t, AdapterListSize> buffer, std::uint32_t base);
 
 // For each Ethernet entry in order, Address[5], Address[4], Address[3], Address[2]: the
 // word of bytes 2 to 5, least significant byte first. At most 32 words.
