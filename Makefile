@@ -1,13 +1,16 @@
 # Wraps the CMake builds: `make run` runs the host program under Wine, `make test` runs
-# every test, native and under Wine, `make bench` times every export under Wine and the
-# digest natively, `make dist` writes the release package into dist/. All install what is
-# missing first.
+# every test: native, fuzz replays, under Wine and of the DLL file; `make bench` times every
+# export under Wine and the digest natively, `make dist` writes the release package into
+# dist/, `make fuzz` runs every fuzz target for FUZZ_SECONDS. All install what is missing
+# first.
 
 BUILD ?= build
 NATIVE := $(BUILD)/native
 WIN32 := $(BUILD)/win32
 WIN32_BOUND := $(BUILD)/win32-bound
 BENCH_NATIVE := $(BUILD)/bench-native
+FUZZ := $(BUILD)/fuzz
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 DIST ?= dist
 # The builds whose files the release package holds, one folder per architecture.
@@ -25,13 +28,14 @@ WITH_WINE := tools/setup/with-wine.sh
 # extensions (bits 3, 5, 8 and 29 of leaf 7's EBX, the second word's low half).
 OPENSSL_INTEGER_ONLY := ~0x1000020000000000:~0x20000128
 
-.PHONY: run test bench dist deps native win32 win32-bound bench-native clean
+.PHONY: run test bench dist fuzz deps native win32 win32-bound bench-native fuzz-build clean
 
 run: win32
 	$(WITH_WINE) wine $(WIN32)/VekHost.exe
 
-test: native win32
+test: native win32 fuzz-build
 	cd $(NATIVE) && ctest --output-on-failure --timeout 300 -j $(JOBS)
+	cd $(FUZZ) && ctest --output-on-failure --timeout 120 -j $(JOBS)
 	$(WITH_WINE) sh -c 'cd $(WIN32) && ctest --output-on-failure --timeout 600'
 
 bench: win32 win32-bound bench-native
@@ -47,6 +51,9 @@ dist: win32
 	zip=$$(python3 tools/release/make_package.py $(DIST) $(DIST_BUILDS)) && \
 	  $(WITH_WINE) python3 tests/release/check_package.py "$$zip" "$${zip%.zip}" $(BUILD)/dist-check && \
 	  echo "wrote $$zip and $${zip%.zip}/"
+
+fuzz: fuzz-build
+	tools/fuzz/run-fuzz.sh $(FUZZ) $(FUZZ_SECONDS)
 
 deps:
 	tools/setup/install-dependencies.sh
@@ -68,6 +75,12 @@ win32-bound: deps
 bench-native: deps
 	cmake -S . -B $(BENCH_NATIVE) -DCMAKE_BUILD_TYPE=Release -DVEK_SANITIZE=OFF -DVEK_DIGEST_BENCHMARK=ON
 	cmake --build $(BENCH_NATIVE) -j $(JOBS) --target digest_benchmark
+
+# The fuzz targets need clang and a tree of their own: every object carries the fuzzer's
+# instrumentation.
+fuzz-build: deps
+	cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVEK_FUZZ=ON
+	cmake --build $(FUZZ) -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD) $(DIST)
