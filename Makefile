@@ -1,8 +1,9 @@
 # Wraps the CMake builds: `make run` runs the host program under Wine, `make test` runs
 # every test: native, fuzz replays, under Wine and of the DLL file; `make bench` times every
 # export under Wine and the digest natively, `make dist` writes the release package into
-# dist/, `make fuzz` runs every fuzz target for FUZZ_SECONDS. All install what is missing
-# first.
+# dist/, `make fuzz` runs every fuzz target for FUZZ_SECONDS, `make soak` calls every export
+# many times under Wine and compares handles and memory before and after. All install what is
+# missing first.
 
 BUILD ?= build
 NATIVE := $(BUILD)/native
@@ -11,6 +12,7 @@ WIN32_BOUND := $(BUILD)/win32-bound
 BENCH_NATIVE := $(BUILD)/bench-native
 FUZZ := $(BUILD)/fuzz
 FUZZ_SECONDS ?= 60
+SOAK_SCALE ?= 1
 JOBS ?= $(shell nproc)
 DIST ?= dist
 # The builds whose files the release package holds, one folder per architecture.
@@ -28,7 +30,7 @@ WITH_WINE := tools/setup/with-wine.sh
 # extensions (bits 3, 5, 8 and 29 of leaf 7's EBX, the second word's low half).
 OPENSSL_INTEGER_ONLY := ~0x1000020000000000:~0x20000128
 
-.PHONY: run test bench dist fuzz deps native win32 win32-bound bench-native fuzz-build clean
+.PHONY: run test bench dist fuzz soak deps native win32 win32-bound bench-native fuzz-build clean
 
 run: win32
 	$(WITH_WINE) wine $(WIN32)/VekHost.exe
@@ -54,6 +56,9 @@ dist: win32
 
 fuzz: fuzz-build
 	tools/fuzz/run-fuzz.sh $(FUZZ) $(FUZZ_SECONDS)
+
+soak: win32
+	$(WITH_WINE) sh -c 'cd $(WIN32) && wine vek_soak.exe $(SOAK_SCALE)'
 
 deps:
 	tools/setup/install-dependencies.sh
