@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <latch>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestBytes.h"
@@ -352,6 +354,74 @@ TEST_F(WmiCollection, TheCollectorsRunTheirQueryAndReadTheirProperties) {
         for (const auto& call : platform().Calls)
             if (call.rfind("Get ", 0) == 0) seen.push_back(call);
         EXPECT_EQ(seen, gets);
+    }
+}
+
+// Values far longer than any real property (a provider that hands out a huge string) are
+// taken whole, in either code page, and everything is released.
+TEST_F(WmiCollection, StringsFarLongerThanUsualAreTakenWhole) {
+    const std::u16string huge(1 << 20, u'W');
+    const std::u16string wide(70000, u'\u00e9');  // two bytes each in the double-byte page
+    const struct {
+        const char* name;
+        fake::StandInCodePage codePage;
+        std::u16string value;
+        std::size_t length;  // of the ANSI text
+    } cases[] = {
+        {"a megabyte of single-byte characters", fake::StandInCodePage::SingleByte, huge, huge.size()},
+        {"double-byte characters beyond the area", fake::StandInCodePage::DoubleByte, wide, wide.size() / 2 * 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake::ResetWmi();
+        platform().CodePage = c.codePage;
+        platform().Objects = {WmiObject{{{u"Name", StringValue(c.value)}, {u"Tag", StringValue(c.value)}}}};
+        std::string text;
+        ASSERT_TRUE(CollectWmiText(TwoNameQuery, text));
+        // Both values join into one text; the area has one byte per code unit of it.
+        EXPECT_EQ(text.size(), 2 * c.length);
+        ASSERT_EQ(platform().Conversions.size(), 1u);
+        EXPECT_EQ(platform().Conversions[0].Capacity, static_cast<std::int32_t>(2 * c.value.size()));
+    }
+}
+
+// Threads collect at once, each from its own scripted platform: whatever one thread's
+// collection holds must be its own, and every result the one its objects give.
+TEST(WmiConcurrency, ThreadsCollectingAtOnceEachGetTheirOwnText) {
+    constexpr int Threads = 8;
+    constexpr int Rounds = 200;
+    std::latch start(Threads);
+    std::vector<int> wrong(Threads, 0), faults(Threads, 0), held(Threads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t) {
+        threads.emplace_back([&, t] {
+            const std::string board = "Board-" + std::to_string(t), bios = "Bios-" + std::to_string(t);
+            start.arrive_and_wait();
+            // The scripted enumeration ends after its objects: each collection gets a fresh one.
+            const auto collect = [&](AttributeBytes (*collector)()) {
+                fake::ResetWmi();
+                fake::Wmi().Objects = {
+                    WmiObject{{{u"Name", StringValue(std::u16string(board.begin(), board.end()))},
+                               {u"Version", StringValue(std::u16string(bios.begin(), bios.end()))}}}};
+                const AttributeBytes text = collector();
+                const auto& s = fake::Wmi();
+                faults[t] += static_cast<int>(s.Faults.size());
+                held[t] += s.LiveReferences + s.LiveStrings + s.LiveValueStrings;
+                return text;
+            };
+            for (int round = 0; round < Rounds; ++round) {
+                // Name, then Version, in both lists.
+                if (collect(CollectBaseBoardProperties) != Bytes(board + bios)) ++wrong[t];
+                if (collect(CollectBiosProperties) != Bytes(board + bios)) ++wrong[t];
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    for (int t = 0; t < Threads; ++t) {
+        SCOPED_TRACE("thread " + std::to_string(t));
+        EXPECT_EQ(wrong[t], 0);
+        EXPECT_EQ(faults[t], 0);
+        EXPECT_EQ(held[t], 0);
     }
 }
 

@@ -37,8 +37,10 @@ struct Hidden {
     std::size_t delivered = 0;
 };
 
-WmiPlatform state;
-Hidden hidden;
+// Each thread has a scripted platform of its own, so that threads can collect at once, each
+// from its own objects.
+thread_local WmiPlatform state;
+thread_local Hidden hidden;
 
 std::string Narrow(const std::u16string& text) {
     std::string out;

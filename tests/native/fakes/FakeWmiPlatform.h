@@ -96,7 +96,7 @@ struct WmiPlatform {
     int LiveValueStrings = 0;
 };
 
-// Fresh answers for each test.
+// Fresh answers for each test. Each thread has its own.
 WmiPlatform& Wmi();
 void ResetWmi();
 
