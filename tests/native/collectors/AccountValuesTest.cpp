@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "TestBytes.h"
+#include "boundary/ExportCall.h"
 #include "fakes/FakeAccountPlatform.h"
 
 namespace vek {
@@ -115,6 +117,17 @@ TEST_F(AccountValues, ProductIdFallsBackToOneByte) {
         EXPECT_LE(platform().queries.size(), 1u);
         EXPECT_EQ(platform().keysOpen, 0);
     }
+}
+
+// A value whose reported size leaves no room for the extra zero byte cannot be held: the
+// export writes nothing and the key is closed all the same (the fixture checks it).
+TEST_F(AccountValues, AProductIdOfAHugeReportedSizeLeavesTheBufferUntouched) {
+    platform().answers = {{ErrorMoreData, {}, UINT32_MAX}};
+    std::uint8_t buffer[32];
+    std::fill(std::begin(buffer), std::end(buffer), 0xA5);
+    RunBindingExport(buffer, CollectProductId);
+    EXPECT_TRUE(std::all_of(std::begin(buffer), std::end(buffer), [](std::uint8_t b) { return b == 0xA5; }));
+    EXPECT_EQ(platform().queries.size(), 1u);  // no second query into an area it could not have
 }
 
 TEST_F(AccountValues, ProductIdUsesTheOldKeyWhenTheVersionQueryFails) {
