@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <latch>
 #include <map>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "TestBytes.h"
+#include "boundary/ExportCall.h"
 #include "fakes/FakeWmiPlatform.h"
 
 namespace vek {
@@ -382,6 +384,30 @@ TEST_F(WmiCollection, StringsFarLongerThanUsualAreTakenWhole) {
         EXPECT_EQ(text.size(), 2 * c.length);
         ASSERT_EQ(platform().Conversions.size(), 1u);
         EXPECT_EQ(platform().Conversions[0].Capacity, static_cast<std::int32_t>(2 * c.value.size()));
+    }
+}
+
+// Running out of memory in the middle of the enumeration, with the locator, the services,
+// the enumerator and an object held: everything is released on the way out, and the export
+// writes nothing.
+TEST_F(WmiCollection, RunningOutOfMemoryMidwayReleasesEverythingAndWritesNothing) {
+    const std::size_t names = BiosQuery.Names.size();
+    for (const std::size_t at : {std::size_t{0}, names / 2, names, 2 * names - 1}) {
+        SCOPED_TRACE("Get " + std::to_string(at));
+        fake::ResetWmi();
+        WmiObject object;
+        for (const char16_t* name : BiosQuery.Names) object.Values[name] = StringValue(u"value");
+        platform().Objects = {object, object};
+        platform().OutOfMemoryAtGet = at;
+        std::uint8_t buffer[32];
+        std::fill(std::begin(buffer), std::end(buffer), 0xA5);
+        RunBindingExport(buffer, CollectBiosProperties);
+        EXPECT_TRUE(std::all_of(std::begin(buffer), std::end(buffer), [](std::uint8_t b) { return b == 0xA5; }));
+        EXPECT_EQ(platform().GetFlags.size(), at + 1);
+        EXPECT_EQ(platform().LiveReferences, 0);
+        EXPECT_EQ(platform().LiveStrings, 0);
+        EXPECT_EQ(platform().LiveValueStrings, 0);
+        EXPECT_TRUE(platform().Conversions.empty());
     }
 }
 

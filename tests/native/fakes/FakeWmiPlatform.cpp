@@ -1,6 +1,7 @@
 #include "fakes/FakeWmiPlatform.h"
 
 #include <cstring>
+#include <new>
 #include <set>
 
 namespace vek::fake {
@@ -212,6 +213,7 @@ void NextWbemObjects(ComReference enumerator, std::int32_t timeout, std::uint32_
 void ReadWbemProperty(ComReference object, const char16_t* name, std::int32_t flags, VariantSlot* value) {
     Call("Get " + NameOf(object) + " " + Narrow(name));
     state.GetFlags.push_back(flags);
+    if (state.GetFlags.size() - 1 == state.OutOfMemoryAtGet) throw std::bad_alloc();
     if (!Live(object, "Get")) return;
     const SlotState slot = ReadSlot(*value);
     if (slot.Marker != Initialised || slot.Type != VtEmpty) Fault("Get into a VARIANT that is not initialised");

@@ -63,6 +63,11 @@ struct WmiPlatform {
 
     StandInCodePage CodePage = StandInCodePage::SingleByte;
 
+    // The Get of this number (0 the first of the run) throws std::bad_alloc before it writes:
+    // an allocation of the library's that fails while the enumeration holds its references,
+    // which no real system produces on demand.
+    std::size_t OutOfMemoryAtGet = SIZE_MAX;
+
     // Every call in order: "CoCreateInstance", "SysAllocString WQL", "ConnectServer",
     // "Get object1 Name", "VariantClear", "Release services", "WideCharToMultiByte", ...
     std::vector<std::string> Calls;
