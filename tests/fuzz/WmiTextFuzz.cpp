@@ -72,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const std::uint8_t stop = input.Byte(); stop < 16) wmi.DeliveredBeforeStop = stop;
     if (const std::uint8_t null = input.Byte(); null < 16) wmi.NullObjectAt = null;
 
-    while (!input.Empty()) {
+    // A few objects; the rest of a long input goes into long values rather than more objects.
+    while (!input.Empty() && wmi.Objects.size() < 16) {
         fake::WmiObject object;
         for (int properties = input.Byte() % 8; properties > 0; --properties) {
             const std::size_t name = input.Byte() % (query.Names.size() + 1);

@@ -11,7 +11,7 @@ build=$1
 seconds=$2
 list=$build/tests/fuzz/fuzz-targets.txt
 logs=$build/tests/fuzz/logs
-mkdir -p "$logs"
+mkdir -p "$logs" "$build/tests/fuzz/artifacts"
 [ -f "$list" ] || { echo "no fuzz targets listed in $list" >&2; exit 1; }
 
 status=0
