@@ -219,6 +219,9 @@ TEST_F(CollectLocalIpV4Test, EachFailurePointGivesNothingAndKeepsTheBalance) {
         {"inet_ntoa gives no text",
          [](fake::NetworkPlatform& p) { p.textOk = false; },
          {"WSAStartup", "gethostname", "gethostbyname", "inet_ntoa", "WSACleanup"}},
+        {"inet_ntoa gives a text of 16 bytes without a terminator",
+         [](fake::NetworkPlatform& p) { p.textUnterminated = true; },
+         {"WSAStartup", "gethostname", "gethostbyname", "inet_ntoa", "WSACleanup"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

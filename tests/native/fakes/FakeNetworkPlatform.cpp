@@ -114,6 +114,10 @@ const char* ConvertAddressToText(const std::uint8_t (&address)[4]) {
     auto& s = Network();
     fake::SocketCall("inet_ntoa");
     if (!s.textOk) return nullptr;
+    if (s.textUnterminated) {
+        s.unterminatedText.assign(16, '9');
+        return s.unterminatedText.data();
+    }
     std::snprintf(s.text, sizeof s.text, "%u.%u.%u.%u", address[0], address[1], address[2], address[3]);
     return s.text;
 }

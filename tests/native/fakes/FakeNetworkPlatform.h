@@ -63,6 +63,10 @@ struct NetworkPlatform {
     // inet_ntoa: the text lives in this storage until the next socket call overwrites it.
     bool textOk = true;
     char text[16] = {};
+    // Instead: 16 digits with no zero byte, in storage of exactly that size (on the heap, so
+    // that a read past it shows), as from a socket layer that misbehaves.
+    bool textUnterminated = false;
+    std::vector<char> unterminatedText;
 
     std::vector<std::string> calls;  // every socket call, in order
 };
