@@ -12,30 +12,42 @@ constexpr std::uint32_t HostNameSize = 64;
 constexpr std::size_t LongestAddressText = 15;  // 255.255.255.255
 
 // A record is read only when every field the walk reads lies inside the buffer.
-constexpr std::uint32_t AdapterRecordReadExtent = platform::AdapterRecordTypeOffset + 4;
-static_assert(AdapterRecordReadExtent <= AdapterListSize);
+constexpr std::uint32_t ReadExtent(const platform::AdapterRecordLayout& layout) { return layout.TypeOffset + 4; }
+
+// The walk relies on Type ending the fields it reads and on the buffer holding one record.
+constexpr bool WalkFits(const platform::AdapterRecordLayout& layout) {
+    return layout.NextOffset + layout.NextWidth <= layout.TypeOffset && layout.AddressOffset + 8 <= layout.TypeOffset &&
+           ReadExtent(layout) <= layout.ListSize && layout.ListSize <= platform::LargestAdapterListSize;
+}
+static_assert(WalkFits(platform::AdapterLayout32) && WalkFits(platform::AdapterLayout64));
 
 }  // namespace
 
-// Next holds a 32-bit address that the platform wrote into this same buffer, so the
-// following record lies at Next minus the buffer's address (counted modulo 2^32, the width
-// of an address in the 32-bit build).
-std::vector<AdapterEntry> ReadAdapterChain(std::span<const std::uint8_t, AdapterListSize> buffer, std::uint32_t base) {
+// Next holds an address that the platform wrote into this same buffer, so the following
+// record lies at Next minus the buffer's address, counted modulo the width of an address in
+// the layout.
+std::vector<AdapterEntry> ReadAdapterChain(std::span<const std::uint8_t> buffer, std::uint64_t base,
+                                           const platform::AdapterRecordLayout& layout) {
+    const std::uint64_t addressMask = layout.NextWidth == 8 ? ~std::uint64_t{0} : std::uint64_t{0xFFFFFFFF};
+    base &= addressMask;
+    if (buffer.size() < ReadExtent(layout)) return {};
+    const std::uint64_t lastStart = buffer.size() - ReadExtent(layout);
     std::vector<AdapterEntry> entries;
-    std::uint32_t offset = 0;
+    std::size_t offset = 0;
     // A cycle or a damaged chain ends at the record limit; a link that leaves the buffer
     // ends the walk before anything outside it is read.
     while (entries.size() < MaxAdapterRecords) {
         AdapterEntry entry;
-        entry.Type = little_endian::Read32(buffer, offset + platform::AdapterRecordTypeOffset);
-        std::memcpy(entry.Address.data(), buffer.data() + offset + platform::AdapterRecordAddressOffset,
-                    entry.Address.size());
+        entry.Type = little_endian::Read32(buffer, offset + layout.TypeOffset);
+        std::memcpy(entry.Address.data(), buffer.data() + offset + layout.AddressOffset, entry.Address.size());
         entries.push_back(entry);
 
-        const std::uint32_t next = little_endian::Read32(buffer, offset + platform::AdapterRecordNextOffset);
+        const std::uint64_t next = layout.NextWidth == 8 ? little_endian::Read64(buffer, offset + layout.NextOffset)
+                                                         : little_endian::Read32(buffer, offset + layout.NextOffset);
         if (next == 0) break;
-        offset = next - base;
-        if (offset > AdapterListSize - AdapterRecordReadExtent) break;
+        const std::uint64_t link = (next - base) & addressMask;
+        if (link > lastStart) break;
+        offset = static_cast<std::size_t>(link);
     }
     return entries;
 }
@@ -72,14 +84,16 @@ AttributeBytes PackAdapterWords(const std::vector<AdapterEntry>& entries) {
     return bytes;
 }
 
-AttributeBytes CollectAdapterWords() {
-    alignas(8) std::uint8_t buffer[AdapterListSize] = {};
-    std::uint32_t length = AdapterListSize;
+AttributeBytes CollectAdapterWords(const platform::AdapterRecordLayout& layout) {
+    alignas(8) std::uint8_t buffer[platform::LargestAdapterListSize] = {};
+    std::uint32_t length = layout.ListSize;
     // One call: a list that does not fit, or any other error, gives nothing at all.
     if (platform::ReadAdapterList(buffer, &length) != platform::AdapterListSuccess) return {};
     return PackAdapterWords(
-        ReadAdapterChain(buffer, static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(buffer))));
+        ReadAdapterChain(std::span(buffer, layout.ListSize), reinterpret_cast<std::uintptr_t>(buffer), layout));
 }
+
+AttributeBytes CollectAdapterWords() { return CollectAdapterWords(platform::AdapterLayout); }
 
 AttributeBytes CollectLocalIpV4() {
     char hostName[HostNameSize] = {};

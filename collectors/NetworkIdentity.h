@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "collectors/NetworkPlatform.h"
 #include "support/AttributeBytes.h"
 
 namespace vek {
@@ -16,24 +17,29 @@ struct AdapterEntry {
     std::array<std::uint8_t, 8> Address;  // the record's hardware address field
 };
 
-// One GetAdaptersInfo call fills this buffer; a list that needs more gives nothing.
-inline constexpr std::uint32_t AdapterListSize = 10368;
-
 // The most records the chain walk examines and the most words the packing produces.
 inline constexpr std::size_t MaxAdapterRecords = 32;
 
-// The records of the chain that the platform wrote into buffer, in chain order, the first
-// at offset 0. Each record's Next field holds the address of the following one, 0 for the
-// last; base is the buffer's own address, from which the links count. A cycle or a damaged
-// chain ends at MaxAdapterRecords records; a link whose record would not lie wholly inside
-// the buffer ends the walk before anything outside it is read.
-std::vector<AdapterEntry> ReadAdapterChain(std::span<const std::uint8_t, AdapterListSize> buffer, std::uint32_t base);
+// The records of the chain that the platform wrote into buffer in the given layout, in
+// chain order, the first at offset 0. Each record's Next field holds the address of the
+// following one, 0 for the last; base is the buffer's own address, from which the links
+// count (modulo the layout's width of an address). A cycle or a damaged chain ends at
+// MaxAdapterRecords records; a link whose record would not lie wholly inside the buffer
+// ends the walk before anything outside it is read. A buffer too small for one record
+// gives no records.
+std::vector<AdapterEntry> ReadAdapterChain(std::span<const std::uint8_t> buffer, std::uint64_t base,
+                                           const platform::AdapterRecordLayout& layout);
 
 // For each Ethernet entry in order, Address[5], Address[4], Address[3], Address[2]: the
 // word of bytes 2 to 5, least significant byte first. At most 32 words.
 AttributeBytes PackAdapterWords(const std::vector<AdapterEntry>& entries);
 
-// Four bytes of the hardware address of every Ethernet adapter, in list order.
+// Four bytes of the hardware address of every Ethernet adapter, in list order, read from
+// one GetAdaptersInfo call into a buffer of the layout's ListSize; a list that needs more
+// gives nothing.
+AttributeBytes CollectAdapterWords(const platform::AdapterRecordLayout& layout);
+
+// The same in the layout of the platform this is built for.
 AttributeBytes CollectAdapterWords();
 
 // The dotted-decimal text of the first IPv4 address of the local host name, no terminator.

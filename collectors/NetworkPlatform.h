@@ -11,12 +11,36 @@
 
 namespace vek::platform {
 
-// Where the fields read from each IP_ADAPTER_INFO record lie in its 32-bit layout: Next
-// holds the 32-bit address of the following record (0 for the last), Address the 8 bytes
-// of the hardware address, Type the adapter type.
-inline constexpr std::uint32_t AdapterRecordNextOffset = 0;
-inline constexpr std::uint32_t AdapterRecordAddressOffset = 404;
-inline constexpr std::uint32_t AdapterRecordTypeOffset = 416;
+// Where the fields read from each IP_ADAPTER_INFO record lie, and how large a buffer one
+// GetAdaptersInfo call is given, in the record's 32-bit and 64-bit layouts: the 64-bit
+// record's 8-byte addresses and time fields move every later field.
+struct AdapterRecordLayout {
+    std::uint32_t NextOffset;     // the address of the following record, 0 for the last
+    std::uint32_t NextWidth;      // the width of that address: 4 or 8 bytes
+    std::uint32_t AddressOffset;  // the 8 bytes of the hardware address
+    std::uint32_t TypeOffset;     // the adapter type, the last field read
+    std::uint32_t RecordSize;     // the whole record, its two time fields 8 bytes wide
+    std::uint32_t ListSize;       // the buffer given to GetAdaptersInfo
+};
+
+// Each buffer is room for 16 whole records of its layout, so that a list of up to 16
+// adapters without further address entries fits in both and one of 17 to 32 in neither,
+// and the two builds give the same result. Further address entries (40 bytes each in the
+// 32-bit layout, 48 in the 64-bit one) fill the 64-bit buffer a little sooner: close to
+// the limit, a list that still fits the 32-bit buffer may overflow the 64-bit one, never
+// the other way round.
+inline constexpr AdapterRecordLayout AdapterLayout32{
+    .NextOffset = 0, .NextWidth = 4, .AddressOffset = 404, .TypeOffset = 416, .RecordSize = 648, .ListSize = 10368};
+inline constexpr AdapterRecordLayout AdapterLayout64{
+    .NextOffset = 0, .NextWidth = 8, .AddressOffset = 408, .TypeOffset = 420, .RecordSize = 704, .ListSize = 11264};
+static_assert(AdapterLayout32.ListSize == 16 * AdapterLayout32.RecordSize);
+static_assert(AdapterLayout64.ListSize == 16 * AdapterLayout64.RecordSize);
+
+// The layout of the platform this is built for, by the width of its addresses.
+inline constexpr const AdapterRecordLayout& AdapterLayout = sizeof(void*) == 8 ? AdapterLayout64 : AdapterLayout32;
+
+// A buffer of this size holds the list in either layout.
+inline constexpr std::uint32_t LargestAdapterListSize = AdapterLayout64.ListSize;
 
 // The Windows values the collectors pass or compare; the Windows side checks them against
 // the SDK.

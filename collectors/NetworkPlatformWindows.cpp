@@ -14,14 +14,17 @@
 
 namespace vek::platform {
 
-// The portable walk reads these fields at their offsets in the 32-bit record. The record's
-// total size depends on the width of time_t in the headers (648 bytes in the SDK's layout);
-// only fields ahead of the time fields are read, so it does not matter here.
-static_assert(offsetof(IP_ADAPTER_INFO, Next) == AdapterRecordNextOffset);
-static_assert(offsetof(IP_ADAPTER_INFO, Address) == AdapterRecordAddressOffset);
-static_assert(offsetof(IP_ADAPTER_INFO, Type) == AdapterRecordTypeOffset);
+// The portable walk reads these fields at the offsets of this build's layout. The SDK's
+// record ends with its two time fields, whose width follows time_t in the headers (4 bytes
+// in mingw's 32-bit ones, 8 in the SDK's and in every 64-bit one); the layout counts them
+// 8 bytes wide, which only the buffer size depends on.
+static_assert(offsetof(IP_ADAPTER_INFO, Next) == AdapterLayout.NextOffset);
+static_assert(sizeof(IP_ADAPTER_INFO::Next) == AdapterLayout.NextWidth);
+static_assert(offsetof(IP_ADAPTER_INFO, Address) == AdapterLayout.AddressOffset);
 static_assert(sizeof(IP_ADAPTER_INFO::Address) == 8);
-static_assert(sizeof(void*) == 4);
+static_assert(offsetof(IP_ADAPTER_INFO, Type) == AdapterLayout.TypeOffset);
+static_assert(sizeof(IP_ADAPTER_INFO) + 2 * (8 - sizeof(time_t)) == AdapterLayout.RecordSize);
+static_assert(sizeof(void*) == AdapterLayout.NextWidth);
 static_assert(AdapterListSuccess == ERROR_SUCCESS && AdapterTypeEthernet == MIB_IF_TYPE_ETHERNET);
 static_assert(SocketVersion2_2 == MAKEWORD(2, 2));
 

@@ -27,6 +27,10 @@ inline std::uint32_t Read32(std::span<const std::uint8_t> area, std::size_t offs
            (static_cast<std::uint32_t>(area[offset + 2]) << 16) | (static_cast<std::uint32_t>(area[offset + 3]) << 24);
 }
 
+inline std::uint64_t Read64(std::span<const std::uint8_t> area, std::size_t offset) {
+    return Read32(area, offset) | (static_cast<std::uint64_t>(Read32(area, offset + 4)) << 32);
+}
+
 }  // namespace vek::little_endian
 
 namespace vek::big_endian {

@@ -29,14 +29,24 @@ def descriptor(offset, text):
     return le32(offset) + bytes(reply)
 
 
-def adapters(base, records):
-    """records: (offset, type, address, next offset or None)."""
-    buffer = bytearray(max(r[0] for r in records) + 648)
-    for offset, kind, address, link in records:
-        buffer[offset:offset + 4] = le32(0 if link is None else base + link)
-        buffer[offset + 404:offset + 412] = address.ljust(8, b"\0")
-        buffer[offset + 416:offset + 420] = le32(kind)
-    return le32(base) + bytes(buffer)
+# The record layouts: selector word, link width, address and type offsets, record size.
+LAYOUT32 = (0, 4, 404, 416, 648)
+LAYOUT64 = (1, 8, 408, 420, 704)
+
+
+def adapters(base, records, layout=LAYOUT32):
+    """records: (record index, type, address, next record index or None); links count from
+    base, cut to the layout's width."""
+    selector, width, address_at, type_at, size = layout
+    mask = (1 << (8 * width)) - 1
+    buffer = bytearray((max(r[0] for r in records) + 1) * size)
+    for index, kind, address, link in records:
+        offset = index * size
+        target = 0 if link is None else (base + link * size) & mask
+        buffer[offset:offset + width] = target.to_bytes(width, "little")
+        buffer[offset + address_at:offset + address_at + 8] = address.ljust(8, b"\0")
+        buffer[offset + type_at:offset + type_at + 4] = le32(kind)
+    return le32(selector) + struct.pack("<Q", base) + bytes(buffer)
 
 
 def wide(text):
@@ -80,13 +90,18 @@ SEEDS = {
         "query-fails": bytes([4 << 2, 0xFF, 0xFF]) + bytes([1, 5, 4]) + wide("X"),
     },
     "fuzz_adapter_chain": {
-        "two-ethernet": adapters(0, [(0, 6, b"\x00\x11\x22\x33\x44\x55", 648), (648, 6, b"\x66\x77\x88\x99\xaa\xbb", None)]),
-        "wireless-between": adapters(0x00400000, [(0, 6, b"\x01\x02\x03\x04\x05\x06", 648),
-                                                  (648, 71, b"\x07\x08\x09\x0a\x0b\x0c", 1296),
-                                                  (1296, 6, b"\x0d\x0e\x0f\x10\x11\x12", None)]),
-        "loop": adapters(0, [(0, 6, b"\xaa" * 6, 648), (648, 6, b"\xbb" * 6, 0)]),
-        "leaves-the-buffer": adapters(0, [(0, 6, b"\xcc" * 6, 10368 - 419)]),
-        "wraps-around": adapters(0xFFFFFF00, [(0, 6, b"\xdd" * 6, 648), (648, 6, b"\xee" * 6, None)]),
+        "two-ethernet": adapters(0, [(0, 6, b"\x00\x11\x22\x33\x44\x55", 1), (1, 6, b"\x66\x77\x88\x99\xaa\xbb", None)]),
+        "wireless-between": adapters(0x00400000, [(0, 6, b"\x01\x02\x03\x04\x05\x06", 1),
+                                                  (1, 71, b"\x07\x08\x09\x0a\x0b\x0c", 2),
+                                                  (2, 6, b"\x0d\x0e\x0f\x10\x11\x12", None)]),
+        "loop": adapters(0, [(0, 6, b"\xaa" * 6, 1), (1, 6, b"\xbb" * 6, 0)]),
+        "leaves-the-buffer": adapters(0, [(0, 6, b"\xcc" * 6, 16)]),
+        "wraps-around": adapters(0xFFFFFF00, [(0, 6, b"\xdd" * 6, 1), (1, 6, b"\xee" * 6, None)]),
+        "64-bit-two-ethernet": adapters(0x7FF612340000, [(0, 6, b"\x00\x11\x22\x33\x44\x55", 1),
+                                                         (1, 6, b"\x66\x77\x88\x99\xaa\xbb", None)], LAYOUT64),
+        "64-bit-wraps-around": adapters(0xFFFFFFFFFFFFFF00, [(0, 6, b"\xdd" * 6, 1), (1, 6, b"\xee" * 6, None)],
+                                        LAYOUT64),
+        "64-bit-leaves-the-buffer": adapters(0, [(0, 6, b"\xcc" * 6, 16)], LAYOUT64),
     },
     "fuzz_processor_signature": {
         # leaves 0, 1, 0x80000000, 0x80000002 to 0x80000004, 0x80000006: eax ebx ecx edx each

@@ -23,7 +23,8 @@
 namespace vek::wine {
 namespace {
 
-constexpr ULONG LibraryAdapterListSize = 10368;
+// The buffer the library gives GetAdaptersInfo: room for 16 records of its architecture's layout.
+constexpr ULONG LibraryAdapterListSize = sizeof(void*) == 8 ? 16 * 704 : 16 * 648;
 
 std::string MacText(const BYTE* address) {
     char text[18];

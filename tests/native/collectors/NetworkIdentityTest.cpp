@@ -64,93 +64,158 @@ TEST(PackAdapterWords, ProducesAtMost32Words) {
     EXPECT_EQ(bytes[124], 31);
 }
 
-class CollectAdapterWordsTest : public ::testing::Test {
+// The adapter list in each of the record's layouts: the library's constants for it, the
+// fake's own reading of the SDK's record, and the buffer the one call must be given.
+struct LayoutCase {
+    const platform::AdapterRecordLayout* layout;
+    fake::AdapterFormat format;
+    std::uint32_t listSize;
+};
+const LayoutCase Layouts[] = {
+    {&platform::AdapterLayout32, fake::Adapters32, 10368},
+    {&platform::AdapterLayout64, fake::Adapters64, 11264},
+};
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.format.name << " layout"; }
+
+class CollectAdapterWordsTest : public ::testing::TestWithParam<LayoutCase> {
 protected:
-    void SetUp() override { fake::ResetNetwork(); }
+    void SetUp() override { Reset(); }
     void TearDown() override {
         EXPECT_EQ(platform().adapterCalls, 1) << "exactly one GetAdaptersInfo call";
-        EXPECT_EQ(platform().lengthOffered, AdapterListSize);
+        EXPECT_EQ(platform().lengthOffered, GetParam().listSize);
+    }
+    void Reset() {
+        fake::ResetNetwork();
+        platform().format = GetParam().format;
     }
     fake::NetworkPlatform& platform() { return fake::Network(); }
+    const fake::AdapterFormat& format() { return GetParam().format; }
+    std::vector<fake::AdapterRecord> Chain(const std::vector<std::pair<std::uint32_t, Address>>& typed) {
+        return fake::AdapterChain(typed, format());
+    }
+    AttributeBytes Collect() { return CollectAdapterWords(*GetParam().layout); }
 };
 
-TEST_F(CollectAdapterWordsTest, WalksTheChainAndPacksItsEthernetRecords) {
-    platform().records = fake::AdapterChain({{Ethernet, First}, {Wireless, Second}, {Ethernet, Third}});
-    EXPECT_EQ(Hex(CollectAdapterWords()), "d4c3b2a111100f0e");
+INSTANTIATE_TEST_SUITE_P(BothLayouts, CollectAdapterWordsTest, ::testing::ValuesIn(Layouts),
+                         [](const auto& info) { return info.param.format.linkWidth == 8 ? "Layout64" : "Layout32"; });
+
+TEST_P(CollectAdapterWordsTest, WalksTheChainAndPacksItsEthernetRecords) {
+    platform().records = Chain({{Ethernet, First}, {Wireless, Second}, {Ethernet, Third}});
+    EXPECT_EQ(Hex(Collect()), "d4c3b2a111100f0e");
 }
 
-TEST_F(CollectAdapterWordsTest, AnyResultButZeroGivesNothingAndNoSecondCall) {
+TEST_P(CollectAdapterWordsTest, AnyResultButZeroGivesNothingAndNoSecondCall) {
     for (std::uint32_t result : {ErrorBufferOverflow, ErrorNoData, ErrorInvalidParameter, 1u}) {
         SCOPED_TRACE(result);
-        fake::ResetNetwork();
+        Reset();
         // The buffer holds records all the same: none of them may be taken.
-        platform().records = fake::AdapterChain({{Ethernet, First}, {Ethernet, Third}});
+        platform().records = Chain({{Ethernet, First}, {Ethernet, Third}});
         platform().adaptersResult = result;
-        platform().lengthReported = 17 * fake::AdapterRecordSize;
-        EXPECT_TRUE(CollectAdapterWords().empty());
+        platform().lengthReported = 17 * format().recordSize;
+        EXPECT_TRUE(Collect().empty());
         EXPECT_EQ(platform().adapterCalls, 1);
     }
 }
 
-TEST_F(CollectAdapterWordsTest, WirelessAdaptersOnlyGiveNothing) {
-    platform().records = fake::AdapterChain({{Wireless, First}, {Wireless, Third}});
-    EXPECT_TRUE(CollectAdapterWords().empty());
+TEST_P(CollectAdapterWordsTest, WirelessAdaptersOnlyGiveNothing) {
+    platform().records = Chain({{Wireless, First}, {Wireless, Third}});
+    EXPECT_TRUE(Collect().empty());
 }
 
-TEST_F(CollectAdapterWordsTest, FollowsNextRatherThanTheRecordSize) {
+TEST_P(CollectAdapterWordsTest, FollowsNextRatherThanTheRecordSize) {
     // Further address entries stored between records move them apart, and the chain need
     // not run in buffer order.
-    platform().records = fake::AdapterChain({{Ethernet, First}, {Ethernet, Second}, {Ethernet, Third}});
+    platform().records = Chain({{Ethernet, First}, {Ethernet, Second}, {Ethernet, Third}});
     platform().records[0].next = 2;
     platform().records[2].offset = 7000;
     platform().records[2].next = 1;
     platform().records[1].offset = 1000;
     platform().records[1].next = -1;
-    EXPECT_EQ(Hex(CollectAdapterWords()), "d4c3b2a111100f0e88776655");
+    EXPECT_EQ(Hex(Collect()), "d4c3b2a111100f0e88776655");
 }
 
-TEST_F(CollectAdapterWordsTest, SixteenRecordsFillTheBuffer) {
+TEST_P(CollectAdapterWordsTest, SixteenRecordsFillTheBuffer) {
+    ASSERT_EQ(16 * format().recordSize, GetParam().listSize);
     std::vector<std::pair<std::uint32_t, Address>> typed;
     for (std::uint8_t i = 0; i < 16; ++i) typed.push_back({Ethernet, {0, 0, i, 0, 0, 0, 0, 0}});
-    platform().records = fake::AdapterChain(typed);
-    const AttributeBytes bytes = CollectAdapterWords();
+    platform().records = Chain(typed);
+    const AttributeBytes bytes = Collect();
     ASSERT_EQ(bytes.size(), 64u);
     EXPECT_EQ(bytes[63], 15) << "the record at the end of the buffer is read";
 }
 
-TEST_F(CollectAdapterWordsTest, ExaminesAtMost32RecordsOfACycle) {
-    platform().records = fake::AdapterChain({{Ethernet, First}, {Wireless, Second}, {Ethernet, Third}});
+TEST_P(CollectAdapterWordsTest, ExaminesAtMost32RecordsOfACycle) {
+    platform().records = Chain({{Ethernet, First}, {Wireless, Second}, {Ethernet, Third}});
     platform().records[2].next = 0;  // back to the first record
-    const AttributeBytes bytes = CollectAdapterWords();
+    const AttributeBytes bytes = Collect();
     // 32 records: ten rounds of three, then the first two again.
     ASSERT_EQ(bytes.size(), 4u * 21);
     EXPECT_EQ(Hex(AttributeBytes(bytes.begin(), bytes.begin() + 8)), "d4c3b2a111100f0e");
     EXPECT_EQ(Hex(AttributeBytes(bytes.end() - 8, bytes.end())), "11100f0ed4c3b2a1");
 }
 
-TEST_F(CollectAdapterWordsTest, ALinkOutOfTheBufferEndsTheWalk) {
-    // The fields read end at byte 420 of a record, so one at 9948 still fits the buffer.
-    // The linked record leads on to a third one, which only a walk that read it can reach.
+TEST_P(CollectAdapterWordsTest, ALinkOutOfTheBufferEndsTheWalk) {
+    // The fields read end with Type, so a record whose Type ends at the buffer's end still
+    // fits. The linked record leads on to a third one, which only a walk that read it can
+    // reach.
+    const std::uint64_t size = GetParam().listSize, extent = format().typeOffset + 4;
+    const bool wide = format().linkWidth == 8;
     const struct {
         const char* name;
-        std::uint32_t offset;  // the link, counted from the start of the buffer
+        std::uint64_t offset;  // the link, counted from the start of the buffer
         const char* hex;
     } cases[] = {
-        {"fields end at the buffer's end", AdapterListSize - 420, "d4c3b2a18877665511100f0e"},
-        {"one byte further", AdapterListSize - 419, "d4c3b2a1"},
-        {"at the end", AdapterListSize, "d4c3b2a1"},
-        {"before the buffer", static_cast<std::uint32_t>(-648), "d4c3b2a1"},
+        {"fields end at the buffer's end", size - extent, "d4c3b2a18877665511100f0e"},
+        {"one byte further", size - extent + 1, "d4c3b2a1"},
+        {"at the end", size, "d4c3b2a1"},
+        {"before the buffer", std::uint64_t{0} - format().recordSize, "d4c3b2a1"},
         {"far away", 0x40000000, "d4c3b2a1"},
+        // Only an 8-byte link can point 4 GiB further; a walk that read 4 bytes of it would
+        // land on the record at its low half.
+        {"4 GiB further", 0x100000000 + 1000, "d4c3b2a1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fake::ResetNetwork();
-        platform().records = fake::AdapterChain({{Ethernet, First}, {Ethernet, Second}, {Ethernet, Third}});
+        if (c.offset > 0xFFFFFFFF && !wide) continue;
+        Reset();
+        platform().records = Chain({{Ethernet, First}, {Ethernet, Second}, {Ethernet, Third}});
         platform().records[0].next = -1;
         platform().records[0].linkOffset = c.offset;
-        platform().records[1].offset = c.offset;  // its fields are written where they fit
-        platform().records[2].offset = 1000;
-        EXPECT_EQ(Hex(CollectAdapterWords()), c.hex);
+        // The linked record's fields are written where they fit, or at the low half of a
+        // wide link.
+        platform().records[1].offset = static_cast<std::uint32_t>(c.offset);
+        platform().records[2].offset = 2000;
+        EXPECT_EQ(Hex(Collect()), c.hex);
+    }
+}
+
+// Lists of the same adapters fit the buffers of both layouts, or neither, as long as the
+// adapters carry no further address entries; close to the limit further entries fill the
+// 64-bit buffer first.
+TEST(CollectAdapterWordsInBothLayouts, FitBothBuffersOrNeither) {
+    const struct {
+        std::size_t adapters;
+        std::uint32_t extraEntries;
+        bool fits32, fits64;
+    } cases[] = {
+        {1, 0, true, true},     {15, 0, true, true},  {16, 0, true, true},   {17, 0, false, false},
+        {32, 0, false, false},  {15, 14, true, true}, {15, 15, true, false}, {15, 16, true, false},
+        {15, 17, false, false}, {1, 220, true, true}, {1, 221, true, false}, {1, 243, true, false},
+        {1, 244, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.adapters << " adapters, " << c.extraEntries << " further entries");
+        for (const LayoutCase& layout : Layouts) {
+            SCOPED_TRACE(layout.format.name);
+            fake::ResetNetwork();
+            fake::Network().format = layout.format;
+            std::vector<std::pair<std::uint32_t, Address>> typed(c.adapters, {Ethernet, First});
+            fake::Network().records = fake::AdapterChain(typed, layout.format);
+            fake::Network().extraAddressEntries = c.extraEntries;
+            const bool fits = layout.format.linkWidth == 8 ? c.fits64 : c.fits32;
+            const AttributeBytes bytes = CollectAdapterWords(*layout.layout);
+            EXPECT_EQ(bytes.size(), fits ? 4 * std::min<std::size_t>(c.adapters, 32) : 0);
+        }
     }
 }
 

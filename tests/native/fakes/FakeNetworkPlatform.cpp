@@ -27,14 +27,14 @@ void SocketCall(const char* name) {
 
 }  // namespace
 
-std::vector<AdapterRecord> AdapterChain(
-    const std::vector<std::pair<std::uint32_t, std::array<std::uint8_t, 8>>>& typed) {
+std::vector<AdapterRecord> AdapterChain(const std::vector<std::pair<std::uint32_t, std::array<std::uint8_t, 8>>>& typed,
+                                        const AdapterFormat& format) {
     std::vector<AdapterRecord> records;
     for (std::size_t i = 0; i < typed.size(); ++i) {
         AdapterRecord record;
         record.type = typed[i].first;
         record.address = typed[i].second;
-        record.offset = static_cast<std::uint32_t>(i) * AdapterRecordSize;
+        record.offset = static_cast<std::uint32_t>(i) * format.recordSize;
         record.next = i + 1 < typed.size() ? static_cast<int>(i + 1) : -1;
         records.push_back(record);
     }
@@ -54,10 +54,21 @@ std::uint32_t ReadAdapterList(std::uint8_t* buffer, std::uint32_t* length) {
     auto& s = Network();
     ++s.adapterCalls;
     s.lengthOffered = *length;
-    // Addresses are 32 bits wide on the platform; the collector counts the same way.
-    const auto base = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(buffer));
+    if (s.extraAddressEntries) {
+        const std::uint64_t needed = s.records.size() * std::uint64_t{s.format.recordSize} +
+                                     *s.extraAddressEntries * std::uint64_t{s.format.addressEntrySize};
+        if (needed > *length) {
+            *length = static_cast<std::uint32_t>(needed);
+            return 111;  // ERROR_BUFFER_OVERFLOW
+        }
+        s.lengthReported = *length;
+        s.adaptersResult = 0;
+    }
+    // A link is an address of the format's width, cut to that width.
+    const fake::AdapterFormat& format = s.format;
+    const auto base = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(buffer));
     for (const fake::AdapterRecord& record : s.records) {
-        std::uint32_t next = 0;
+        std::uint64_t next = 0;
         if (record.linkOffset) {
             next = base + *record.linkOffset;
         } else if (record.next >= 0) {
@@ -65,12 +76,13 @@ std::uint32_t ReadAdapterList(std::uint8_t* buffer, std::uint32_t* length) {
         }
         std::uint8_t type[4];
         test::PutLittleEndian32(type, record.type);
-        std::uint8_t link[4];
-        test::PutLittleEndian32(link, next);
-        fake::WriteField(buffer, *length, record.offset + std::uint64_t{AdapterRecordNextOffset}, link, 4);
-        fake::WriteField(buffer, *length, record.offset + std::uint64_t{AdapterRecordAddressOffset},
-                         record.address.data(), record.address.size());
-        fake::WriteField(buffer, *length, record.offset + std::uint64_t{AdapterRecordTypeOffset}, type, 4);
+        std::uint8_t link[8];
+        test::PutLittleEndian32(link, static_cast<std::uint32_t>(next));
+        test::PutLittleEndian32(link + 4, static_cast<std::uint32_t>(next >> 32));
+        fake::WriteField(buffer, *length, record.offset, link, format.linkWidth);
+        fake::WriteField(buffer, *length, record.offset + std::uint64_t{format.addressOffset}, record.address.data(),
+                         record.address.size());
+        fake::WriteField(buffer, *length, record.offset + std::uint64_t{format.typeOffset}, type, 4);
     }
     *length = s.lengthReported;
     return s.adaptersResult;

@@ -13,8 +13,19 @@
 
 namespace vek::fake {
 
-// The size of one IP_ADAPTER_INFO record in the SDK's 32-bit layout.
-inline constexpr std::uint32_t AdapterRecordSize = 648;
+// Where GetAdaptersInfo writes the fields of an IP_ADAPTER_INFO record, in the SDK's 32-bit
+// and 64-bit layouts: the fake's own reading of the declaration, kept apart from the
+// library's constants so that a wrong offset there shows.
+struct AdapterFormat {
+    const char* name;
+    std::uint32_t recordSize;
+    std::uint32_t linkWidth;  // Next, at offset 0: an address of 4 or 8 bytes
+    std::uint32_t addressOffset;
+    std::uint32_t typeOffset;
+    std::uint32_t addressEntrySize;  // IP_ADDR_STRING, stored for each further address
+};
+inline constexpr AdapterFormat Adapters32{"32-bit", 648, 4, 404, 416, 40};
+inline constexpr AdapterFormat Adapters64{"64-bit", 704, 8, 408, 420, 48};
 
 // One record as GetAdaptersInfo writes it into the caller's buffer.
 struct AdapterRecord {
@@ -22,21 +33,27 @@ struct AdapterRecord {
     std::array<std::uint8_t, 8> address{};
     std::uint32_t offset = 0;  // of the record in the buffer
     int next = -1;             // index of the following record; -1 ends the chain
-    // Instead of next: a link to this offset from the buffer's start, wherever it lies.
-    std::optional<std::uint32_t> linkOffset;
+    // Instead of next: a link to this offset from the buffer's start, wherever it lies
+    // (counted modulo the width of the link).
+    std::optional<std::uint64_t> linkOffset;
 };
 
 // Records one after another from the start of the buffer, each linked to the following.
-std::vector<AdapterRecord> AdapterChain(
-    const std::vector<std::pair<std::uint32_t, std::array<std::uint8_t, 8>>>& typed);
+std::vector<AdapterRecord> AdapterChain(const std::vector<std::pair<std::uint32_t, std::array<std::uint8_t, 8>>>& typed,
+                                        const AdapterFormat& format = Adapters32);
 
 struct NetworkPlatform {
     // GetAdaptersInfo: its result and the records it writes (also with a non-zero result,
     // so that a collector that reads the buffer anyway shows). Each field of a record is
     // written only where it fits the length offered.
     std::uint32_t adaptersResult = 0;
+    AdapterFormat format = Adapters32;
     std::vector<AdapterRecord> records;
     std::uint32_t lengthReported = 0;  // what the call leaves in the length variable
+    // Instead of the scripted result: the platform's own answer to the size of the records
+    // and of this many further address entries, 0 when they fit the length offered and
+    // ERROR_BUFFER_OVERFLOW with the size needed when not.
+    std::optional<std::uint32_t> extraAddressEntries;
     int adapterCalls = 0;
     std::uint32_t lengthOffered = 0;
 
