@@ -1,9 +1,9 @@
 # Wraps the CMake builds: `make run` runs the host program under Wine, `make test` runs
-# every test: native, fuzz replays, under Wine and of the DLL file; `make bench` times every
-# export under Wine and the digest natively, `make dist` writes the release package into
-# dist/, `make fuzz` runs every fuzz target for FUZZ_SECONDS, `make soak` calls every export
-# many times under Wine and compares handles and memory before and after. All install what is
-# missing first.
+# every test: native, fuzz replays, under Wine for both architectures and of the DLL files;
+# `make bench` times every export under Wine and the digest natively, `make dist` writes the
+# release package into dist/, `make fuzz` runs every fuzz target for FUZZ_SECONDS, `make soak`
+# calls every export many times under Wine and compares handles and memory before and after.
+# All install what is missing first.
 
 BUILD ?= build
 NATIVE := $(BUILD)/native
@@ -13,6 +13,7 @@ BENCH_NATIVE := $(BUILD)/bench-native
 FUZZ := $(BUILD)/fuzz
 FUZZ_SECONDS ?= 60
 SOAK_SCALE ?= 1
+WIN64 := $(BUILD)/win64
 JOBS ?= $(shell nproc)
 DIST ?= dist
 # The builds whose files the release package holds, one folder per architecture.
@@ -30,15 +31,16 @@ WITH_WINE := tools/setup/with-wine.sh
 # extensions (bits 3, 5, 8 and 29 of leaf 7's EBX, the second word's low half).
 OPENSSL_INTEGER_ONLY := ~0x1000020000000000:~0x20000128
 
-.PHONY: run test bench dist fuzz soak deps native win32 win32-bound bench-native fuzz-build clean
+.PHONY: run test bench dist fuzz soak deps native win32 win64 win32-bound bench-native fuzz-build clean
 
 run: win32
 	$(WITH_WINE) wine $(WIN32)/VekHost.exe
 
-test: native win32 fuzz-build
+test: native win32 win64 fuzz-build
 	cd $(NATIVE) && ctest --output-on-failure --timeout 300 -j $(JOBS)
 	cd $(FUZZ) && ctest --output-on-failure --timeout 120 -j $(JOBS)
 	$(WITH_WINE) sh -c 'cd $(WIN32) && ctest --output-on-failure --timeout 600'
+	$(WITH_WINE) sh -c 'cd $(WIN64) && ctest --output-on-failure --timeout 600'
 
 bench: win32 win32-bound bench-native
 	$(WITH_WINE) sh -c 'cd $(WIN32) && wine VekBench.exe && \
@@ -80,6 +82,10 @@ win32-bound: deps
 bench-native: deps
 	cmake -S . -B $(BENCH_NATIVE) -DCMAKE_BUILD_TYPE=Release -DVEK_SANITIZE=OFF -DVEK_DIGEST_BENCHMARK=ON
 	cmake --build $(BENCH_NATIVE) -j $(JOBS) --target digest_benchmark
+
+win64: deps
+	cmake -S . -B $(WIN64) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake
+	cmake --build $(WIN64) -j $(JOBS)
 
 # The fuzz targets need clang and a tree of their own: every object carries the fuzzer's
 # instrumentation.

@@ -1,6 +1,8 @@
 /*
- * VekNativeSupportX32.dll: stable identifiers of the machine a host runs on, and three
- * plain values to show its user.
+ * VekNativeSupportX32.dll and VekNativeSupportX64.dll: stable identifiers of the machine a
+ * host runs on, and three plain values to show its user. The two are built from the same
+ * sources and give the same bytes on the same machine; a 32-bit host loads the first, a
+ * 64-bit host the second, both through this header.
  *
  * Every function takes a buffer of at least 32 bytes that the caller owns and returns
  * nothing. A function that finds nothing leaves the buffer exactly as it was, so fill it
@@ -9,6 +11,9 @@
  *
  * GetBindingMotherBoard and GetBindingBios use COM on the calling thread, which the host
  * must have initialised. The other functions may be called from any thread.
+ *
+ * __stdcall is the 32-bit library's calling convention (the function removes its argument);
+ * on x64 it means nothing and the functions follow the one x64 calling convention.
  */
 #ifndef VEK_NATIVE_SUPPORT_X32_H
 #define VEK_NATIVE_SUPPORT_X32_H

@@ -9,13 +9,13 @@
 namespace vek::wine {
 
 HMODULE Library() {
-    static const HMODULE module = LoadLibraryA("VekNativeSupportX32.dll");
+    static const HMODULE module = LoadLibraryA(VEK_LIBRARY_FILE);
     return module;
 }
 
 Export Function(const char* name) {
     const HMODULE module = Library();
-    EXPECT_NE(module, nullptr) << "VekNativeSupportX32.dll did not load";
+    EXPECT_NE(module, nullptr) << VEK_LIBRARY_FILE " did not load";
     if (module == nullptr) return nullptr;
     const auto function = reinterpret_cast<Export>(reinterpret_cast<void*>(GetProcAddress(module, name)));
     EXPECT_NE(function, nullptr) << name << " is not exported";

@@ -1,6 +1,6 @@
-// Times every export of VekNativeSupportX32.dll as a host calls it: each call collects
-// afresh, so this is the cost a host pays per call. Prints the median and the fastest of
-// the timed calls, after one untimed warm-up call.
+// Times every export of the library of its own architecture as a host calls it: each call
+// collects afresh, so this is the cost a host pays per call. Prints the median and the
+// fastest of the timed calls, after one untimed warm-up call.
 
 #include <algorithm>
 #include <cstdio>
@@ -24,9 +24,9 @@ double Microseconds(LARGE_INTEGER from, LARGE_INTEGER to, LARGE_INTEGER frequenc
 
 int main(int argc, char** argv) {
     const int calls = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
-    const HMODULE library = LoadLibraryA("VekNativeSupportX32.dll");
+    const HMODULE library = LoadLibraryA(VEK_LIBRARY_FILE);
     if (library == nullptr) {
-        std::fprintf(stderr, "cannot load VekNativeSupportX32.dll (error %lu)\n", GetLastError());
+        std::fprintf(stderr, "cannot load %s (error %lu)\n", VEK_LIBRARY_FILE, GetLastError());
         return 1;
     }
     const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);

@@ -1,5 +1,5 @@
-// The main job: loads VekNativeSupportX32.dll as a host application does, calls every
-// export and prints one line each. Every export runs twice, on a buffer of zeros and on
+// The main job: loads the library of its own architecture as a host application does, calls
+// every export and prints one line each. Every export runs twice, on a buffer of zeros and on
 // one of 0xFF bytes: a byte that differs between the two was not written, so an untouched
 // buffer is told apart from any result.
 
@@ -60,9 +60,9 @@ std::string Describe(const vek::ExportEntry& info, Export function) {
 }  // namespace
 
 int main() {
-    const HMODULE library = LoadLibraryA("VekNativeSupportX32.dll");
+    const HMODULE library = LoadLibraryA(VEK_LIBRARY_FILE);
     if (library == nullptr) {
-        std::fprintf(stderr, "cannot load VekNativeSupportX32.dll (error %lu)\n", GetLastError());
+        std::fprintf(stderr, "cannot load %s (error %lu)\n", VEK_LIBRARY_FILE, GetLastError());
         return 1;
     }
     // The WMI exports use COM on the calling thread, which is the host's to initialise.

@@ -6,10 +6,22 @@ set -u
 : "${WINEPREFIX:?}"
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+# The 32-bit and the 64-bit programs share the prefix. One made while only Wine's 32-bit
+# part was installed is 32-bit only ("#arch=win32" and no syswow64 folder) and cannot start
+# 64-bit programs; this helper owns the build's prefix, so it makes it again.
+is_wow64_prefix() {
+    grep -qx '#arch=win64' "$WINEPREFIX/system.reg" && [ -d "$WINEPREFIX/drive_c/windows/syswow64" ]
+}
+if [ -f "$WINEPREFIX/system.reg" ] && ! is_wow64_prefix; then
+    echo "with-wine.sh: $WINEPREFIX is 32-bit only; making it again for 32- and 64-bit programs" >&2
+    wineserver -k >/dev/null 2>&1
+    rm -rf "$WINEPREFIX"
+fi
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     mkdir -p "$WINEPREFIX"
     wineboot --init >/dev/null 2>&1
     wineserver -w
+    is_wow64_prefix || echo "with-wine.sh: Wine made a 32-bit-only prefix; is its 64-bit part installed?" >&2
 fi
 wineserver -p
 trap 'wineserver -k >/dev/null 2>&1' EXIT
