@@ -1,9 +1,10 @@
-# Wraps the CMake builds: `make run` runs the host program under Wine, `make test` runs
-# every test: native, fuzz replays, under Wine for both architectures and of the DLL files;
-# `make bench` times every export under Wine and the digest natively, `make dist` writes the
-# release package into dist/, `make fuzz` runs every fuzz target for FUZZ_SECONDS, `make soak`
-# calls every export many times under Wine and compares handles and memory before and after.
-# All install what is missing first.
+# Wraps the CMake builds: `make run` runs the host program under Wine and compares the
+# 64-bit library's results with the 32-bit one's, `make test` runs every test: native, fuzz
+# replays, under Wine for both architectures and of the DLL files; `make bench` times every
+# export under Wine and the digest natively, `make dist` writes the release package into
+# dist/, `make fuzz` runs every fuzz target for FUZZ_SECONDS, `make soak` calls every export
+# many times under Wine and compares handles and memory before and after. All install what
+# is missing first.
 
 BUILD ?= build
 NATIVE := $(BUILD)/native
@@ -33,8 +34,9 @@ OPENSSL_INTEGER_ONLY := ~0x1000020000000000:~0x20000128
 
 .PHONY: run test bench dist fuzz soak deps native win32 win64 win32-bound bench-native fuzz-build clean
 
-run: win32
-	$(WITH_WINE) wine $(WIN32)/VekHost.exe
+# The 32-bit host program starts the 64-bit one and compares their libraries' results.
+run: win32 win64
+	$(WITH_WINE) wine $(WIN32)/VekHost.exe --compare $(abspath $(WIN64))/VekHost.exe
 
 test: native win32 win64 fuzz-build
 	cd $(NATIVE) && ctest --output-on-failure --timeout 300 -j $(JOBS)
@@ -70,7 +72,8 @@ native: deps
 	cmake --build $(NATIVE) -j $(JOBS)
 
 win32: deps
-	cmake -S . -B $(WIN32) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
+	cmake -S . -B $(WIN32) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
+		-DVEK_OTHER_ARCHITECTURE_HOST=$(abspath $(WIN64))/VekHost.exe
 	cmake --build $(WIN32) -j $(JOBS)
 
 # The library with every system DLL bound at load, for the cold-start comparison.

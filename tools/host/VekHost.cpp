@@ -1,19 +1,27 @@
 // The main job: loads the library of its own architecture as a host application does, calls
-// every export and prints one line each. Every export runs twice, on a buffer of zeros and on
-// one of 0xFF bytes: a byte that differs between the two was not written, so an untouched
+// every export and prints one line each. Every export runs twice, on a buffer of zeros and
+// on one of 0xFF bytes: a byte that differs between the two was not written, so an untouched
 // buffer is told apart from any result.
+//
+//   VekHost                  one line per export
+//   VekHost --compare HOST   the same, then whether the build of this program at HOST (the
+//                            other architecture's) gets the same bytes from its library
+//   VekHost --raw            both buffers of every export in hexadecimal, for --compare
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "support/ExportTable.h"
 #include "support/WindowsHeaders.h"
+#include "tools/host/ArchitectureComparison.h"
 
 #include <objbase.h>
 
 namespace {
 
 using Export = void(__stdcall*)(unsigned char*);
+using vek::host::Outcome;
 
 std::string Escaped(const unsigned char* bytes, int length) {
     std::string out;
@@ -30,28 +38,26 @@ std::string Escaped(const unsigned char* bytes, int length) {
     return out;
 }
 
-std::string Describe(const vek::ExportEntry& info, Export function) {
-    unsigned char zeros[32] = {};
-    unsigned char ones[32];
-    for (unsigned char& b : ones) b = 0xFF;
-    function(zeros);
-    function(ones);
+Outcome Call(Export function) {
+    Outcome outcome;
+    outcome.Exported = true;
+    outcome.Zeros.fill(0x00);
+    outcome.Ones.fill(0xFF);
+    function(outcome.Zeros.data());
+    function(outcome.Ones.data());
+    return outcome;
+}
 
-    int written = 0;  // the written bytes form a prefix of the buffer
-    while (written < 32 && zeros[written] == ones[written]) ++written;
+std::string Describe(const vek::ExportEntry& info, const Outcome& outcome) {
+    if (!outcome.Exported) return "not exported";
+    const int written = vek::host::WrittenLength(outcome);
     if (written == 0) return "left the buffer untouched";
     if (info.Binding) {
         if (written != 32) return std::string("wrote ").append(std::to_string(written)).append(" bytes, not a digest");
-        std::string hex;
-        char pair[3];
-        for (unsigned char b : zeros) {
-            std::snprintf(pair, sizeof pair, "%02x", b);
-            hex += pair;
-        }
-        return hex;
+        return vek::host::Hex(outcome.Zeros.data(), 32);
     }
     return std::string("\"")
-        .append(Escaped(zeros, written))
+        .append(Escaped(outcome.Zeros.data(), written))
         .append("\" (")
         .append(std::to_string(written))
         .append(" bytes)");
@@ -59,7 +65,14 @@ std::string Describe(const vek::ExportEntry& info, Export function) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const bool raw = argc == 2 && std::strcmp(argv[1], "--raw") == 0;
+    const bool compare = argc == 3 && std::strcmp(argv[1], "--compare") == 0;
+    if (argc > 1 && !raw && !compare) {
+        std::fprintf(stderr, "usage: VekHost [--compare HOST | --raw]\n");
+        return 2;
+    }
+
     const HMODULE library = LoadLibraryA(VEK_LIBRARY_FILE);
     if (library == nullptr) {
         std::fprintf(stderr, "cannot load %s (error %lu)\n", VEK_LIBRARY_FILE, GetLastError());
@@ -68,18 +81,26 @@ int main() {
     // The WMI exports use COM on the calling thread, which is the host's to initialise.
     const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
 
+    vek::host::Outcomes outcomes{};
     int missing = 0;
-    for (const vek::ExportEntry& info : vek::ExportTable) {
+    for (std::size_t i = 0; i < std::size(vek::ExportTable); ++i) {
+        const vek::ExportEntry& info = vek::ExportTable[i];
         const auto function = reinterpret_cast<Export>(reinterpret_cast<void*>(GetProcAddress(library, info.Name)));
         if (function == nullptr) {
-            std::printf("%2d %-24s not exported\n", info.Ordinal, info.Name);
             ++missing;
-            continue;
+        } else {
+            outcomes[i] = Call(function);
         }
-        std::printf("%2d %-24s %s\n", info.Ordinal, info.Name, Describe(info, function).c_str());
+        if (!raw) std::printf("%2d %-24s %s\n", info.Ordinal, info.Name, Describe(info, outcomes[i]).c_str());
     }
 
     if (SUCCEEDED(com)) CoUninitialize();
     FreeLibrary(library);
-    return missing == 0 ? 0 : 1;
+
+    if (raw) {
+        std::fputs(vek::host::RawResults(outcomes).c_str(), stdout);
+        return missing == 0 ? 0 : 1;
+    }
+    const bool equal = !compare || vek::host::CompareWithOtherHost(argv[2], outcomes);
+    return missing == 0 && equal ? 0 : 1;
 }
