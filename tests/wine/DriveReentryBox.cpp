@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     resultPath = argv[1];
     CloseHandle(CreateThread(nullptr, 0, Watchdog, nullptr, 0, nullptr));
     ReportValue("platform", vek::wine::PlatformId());
-    const HMODULE library = LoadLibraryA("VekNativeSupportX32.dll");
+    const HMODULE library = LoadLibraryA(VEK_LIBRARY_FILE);
     if (library != nullptr) {
         getBindingHardDrive =
             reinterpret_cast<Export>(reinterpret_cast<void*>(GetProcAddress(library, "GetBindingHardDrive")));
