@@ -8,8 +8,9 @@ writes renamed-export.dll (the first export's name has its last letter changed),
 no-manifest.dll (the manifest resource's type changed from 24 to 25), user32-at-load.dll
 (the C runtime's import renamed to user32.dll, a name of the same length), delay-import.dll
 (a delay-import directory pointing at the import table), no-identification.dll (the
-identification text's first character changed) and other-version.dll (the patch number of
-the version resource's file version raised by one)."""
+identification text's first character changed), other-version.dll (the patch number of
+the version resource's file version raised by one) and other-machine.dll (the file header's
+machine swapped between x86 and x64, the rest left as it is)."""
 import os
 import sys
 
@@ -31,6 +32,14 @@ def no_manifest(pe, data):
     data[offset:offset + 4] = (25).to_bytes(4, "little")
 
 
+def other_machine(pe, data):
+    x86, x64 = pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_I386"], pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_AMD64"]
+    other = x64 if pe.FILE_HEADER.Machine == x86 else x86
+    offset = pe.FILE_HEADER.get_field_absolute_offset("Machine")
+    data[offset:offset + 2] = other.to_bytes(2, "little")
+
+
+
 def user32_at_load(pe, data):
     entries = [e for e in pe.DIRECTORY_ENTRY_IMPORT if e.dll.lower() == b"msvcrt.dll"]
     if len(entries) != 1:
@@ -47,7 +56,7 @@ def delay_import(pe, data):
 
 
 def no_identification(pe, data):
-    text = "VEK-Library-Identification-NativeX32-VEK ".encode("utf-16-le")
+    text = "VEK-Library-Identification-Native".encode("utf-16-le")
     offset = bytes(data).find(text)
     if offset < 0:
         sys.exit("no identification text to change")
@@ -63,7 +72,8 @@ def other_version(pe, data):
 
 FAULTS = {"renamed-export.dll": renamed_export, "no-manifest.dll": no_manifest,
           "user32-at-load.dll": user32_at_load, "delay-import.dll": delay_import,
-          "no-identification.dll": no_identification, "other-version.dll": other_version}
+          "no-identification.dll": no_identification, "other-version.dll": other_version,
+          "other-machine.dll": other_machine}
 
 
 def main():

@@ -3,7 +3,9 @@
 identification text and its pointer (which the link's section collection must keep), the
 manifest resource, the version resource (the project's version number) and the imported
 DLLs: at load only KERNEL32 and the C runtime, every other system DLL being bound on first
-use, and nothing deferred through a delay-import table either."""
+use, and nothing deferred through a delay-import table either.
+
+    check_dll_file.py DLL x86|x64"""
 import pathlib
 import re
 import struct
@@ -14,19 +16,27 @@ import xml.etree.ElementTree as ET
 import pefile
 
 DLL_PATH = None
+ARCHITECTURE = None
+
+# What differs between the 32-bit and the 64-bit library: the machine and optional header,
+# the architecture's tag in the module name and identification text, the pointer's width.
+ARCHITECTURES = {
+    "x86": {"machine": "IMAGE_FILE_MACHINE_I386", "magic": 0x10B, "tag": "X32", "pointer": "<I"},
+    "x64": {"machine": "IMAGE_FILE_MACHINE_AMD64", "magic": 0x20B, "tag": "X64", "pointer": "<Q"},
+}
 
 EXPORTS = [
     "GetBindingBios", "GetBindingHardDrive", "GetBindingMacAddress", "GetBindingMotherBoard",
     "GetBindingProcessor", "GetBindingUserName", "GetBindingVideo", "GetBindingWindows",
     "GetDisplayComputerName", "GetDisplayLocalIpV4", "GetDisplayUserName",
 ]
-IDENTIFICATION = "VEK-Library-Identification-NativeX32-VEK " + "a" * 28
 # The C runtime stays: mingw's start-up code and the statically linked C++ runtime call it.
 LOAD_TIME_DLLS = {"kernel32.dll", "msvcrt.dll"}
 # The release's one version number, as the build takes it.
 VERSION = re.search(r"project\(VekNativeSupport VERSION ([0-9]+\.[0-9]+\.[0-9]+)",
                     (pathlib.Path(__file__).resolve().parents[2] / "CMakeLists.txt").read_text()).group(1)
-LIBRARY = "VekNativeSupportX32"
+# The names carry the architecture's tag (%s).
+LIBRARY = "VekNativeSupport%s"
 VERSION_STRINGS = {"FileVersion": VERSION, "ProductVersion": VERSION, "ProductName": LIBRARY,
                    "InternalName": LIBRARY, "OriginalFilename": f"{LIBRARY}.dll"}
 SYSTEM_DLLS = {"kernel32.dll", "advapi32.dll", "user32.dll", "ole32.dll", "oleaut32.dll",
@@ -37,19 +47,24 @@ class DllFile(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.pe = pefile.PE(DLL_PATH)
+        cls.architecture = ARCHITECTURES[ARCHITECTURE]
+        cls.tag = cls.architecture["tag"]
+        cls.library = LIBRARY % cls.tag
 
-    def test_is_a_32_bit_x86_dll(self):
-        self.assertEqual(self.pe.FILE_HEADER.Machine, pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_I386"])
+    def test_is_a_dll_for_its_machine(self):
+        self.assertEqual(self.pe.FILE_HEADER.Machine, pefile.MACHINE_TYPE[self.architecture["machine"]])
+        self.assertEqual(self.pe.OPTIONAL_HEADER.Magic, self.architecture["magic"])
         self.assertTrue(self.pe.FILE_HEADER.Characteristics & 0x2000, "not a DLL")
 
     def test_exports_the_eleven_functions_by_plain_name_in_alphabetical_ordinals(self):
         directory = self.pe.DIRECTORY_ENTRY_EXPORT
-        self.assertEqual(self.pe.get_string_at_rva(directory.struct.Name), f"{LIBRARY}.dll".encode())
+        self.assertEqual(self.pe.get_string_at_rva(directory.struct.Name), f"{self.library}.dll".encode())
         found = sorted((symbol.ordinal, symbol.name.decode()) for symbol in directory.symbols)
         self.assertEqual(found, [(i + 1, name) for i, name in enumerate(EXPORTS)])
 
     def test_carries_the_identification_text_and_a_pointer_to_it(self):
-        text = IDENTIFICATION.encode("utf-16-le") + b"\0\0"
+        identification = "VEK-Library-Identification-Native%s-VEK %s" % (self.tag, "a" * 28)
+        text = identification.encode("utf-16-le") + b"\0\0"
         self.assertEqual(len(text), 140)
         rdata = [s for s in self.pe.sections if s.Name.rstrip(b"\0") == b".rdata"]
         self.assertTrue(rdata, "no read-only data section")
@@ -57,7 +72,7 @@ class DllFile(unittest.TestCase):
         offset = data.find(text)
         self.assertGreaterEqual(offset, 0, "identification text missing")
         address = self.pe.OPTIONAL_HEADER.ImageBase + rdata[0].VirtualAddress + offset
-        pointer = struct.pack("<I", address)
+        pointer = struct.pack(self.architecture["pointer"], address)
         self.assertTrue(any(pointer in s.get_data() for s in self.pe.sections),
                         "no pointer to the identification text")
 
@@ -102,7 +117,7 @@ class DllFile(unittest.TestCase):
         self.assertEqual(translations, ["0x0409 0x04b0"])
         strings = {key.decode(): value.decode() for key, value in tables[b"040904B0"].items()}
         for key, value in VERSION_STRINGS.items():
-            self.assertEqual(strings.get(key), value, key)
+            self.assertEqual(strings.get(key), value.replace("%s", self.tag), key)
         self.assertTrue(strings.get("FileDescription"), "no FileDescription")
 
     def test_imports_only_windows_system_dlls(self):
@@ -123,4 +138,5 @@ class DllFile(unittest.TestCase):
 
 if __name__ == "__main__":
     DLL_PATH = sys.argv.pop(1)
+    ARCHITECTURE = sys.argv.pop(1)
     unittest.main(verbosity=2)
