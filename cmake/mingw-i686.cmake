@@ -1,14 +1,4 @@
 # Cross build of the 32-bit Windows DLL and its test programs with Debian's mingw-w64.
-# The posix thread model gives the C++ thread library (GoogleTest needs it); it is linked
-# statically like the rest of the runtime.
-set(CMAKE_SYSTEM_NAME Windows)
+set(VEK_MINGW_TARGET i686-w64-mingw32)
 set(CMAKE_SYSTEM_PROCESSOR x86)
-set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
-set(CMAKE_DLLTOOL i686-w64-mingw32-dlltool)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)

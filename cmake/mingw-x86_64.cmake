@@ -1,13 +1,4 @@
-# Cross build of the 64-bit Windows DLL and its test programs with Debian's mingw-w64,
-# the counterpart of mingw-i686.cmake: same thread model, same static runtime.
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross build of the 64-bit Windows DLL and its test programs with Debian's mingw-w64.
+set(VEK_MINGW_TARGET x86_64-w64-mingw32)
 set(CMAKE_SYSTEM_PROCESSOR AMD64)
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
-set(CMAKE_DLLTOOL x86_64-w64-mingw32-dlltool)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)
