@@ -1,7 +1,7 @@
 # What the two mingw-w64 cross builds share; the toolchain file of each sets VEK_MINGW_TARGET
-# (the compilers' prefix) and CMAKE_SYSTEM_PROCESSOR, then includes this. The posix thread
-# model gives the C++ thread library (GoogleTest needs it); it is linked statically like the
-# rest of the runtime.
+# (the compilers' prefix), CMAKE_SYSTEM_PROCESSOR and, if not wine, VEK_WINE_EMULATOR, then
+# includes this. The posix thread model gives the C++ thread library (GoogleTest needs it);
+# it is linked statically like the rest of the runtime.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_C_COMPILER ${VEK_MINGW_TARGET}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${VEK_MINGW_TARGET}-g++-posix)
@@ -11,4 +11,7 @@ set(CMAKE_FIND_ROOT_PATH /usr/${VEK_MINGW_TARGET})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+if(NOT VEK_WINE_EMULATOR)
+  set(VEK_WINE_EMULATOR wine)
+endif()
+set(CMAKE_CROSSCOMPILING_EMULATOR ${VEK_WINE_EMULATOR})
