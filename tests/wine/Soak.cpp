@@ -111,9 +111,9 @@ int main(int argc, char** argv) {
             scale = std::atof(argv[i]);
         }
     }
-    const HMODULE library = LoadLibraryA("VekNativeSupportX32.dll");
+    const HMODULE library = LoadLibraryA(VEK_LIBRARY_FILE);
     if (library == nullptr) {
-        std::fprintf(stderr, "cannot load VekNativeSupportX32.dll (error %lu)\n", GetLastError());
+        std::fprintf(stderr, "cannot load %s (error %lu)\n", VEK_LIBRARY_FILE, GetLastError());
         return 1;
     }
     // The WMI exports use the calling thread's apartment, which a host initialises.
