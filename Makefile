@@ -18,7 +18,7 @@ WIN64 := $(BUILD)/win64
 JOBS ?= $(shell nproc)
 DIST ?= dist
 # The builds whose files the release package holds, one folder per architecture.
-DIST_BUILDS := $(WIN32)
+DIST_BUILDS := $(WIN32) $(WIN64)
 # Builds started by the tests and checks (a second build elsewhere) share the job count.
 export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
 export WINEPREFIX := $(abspath $(BUILD))/wineprefix
@@ -52,7 +52,7 @@ bench: win32 win32-bound bench-native
 
 # Each build is first rebuilt elsewhere and must give the same bytes; the package is then
 # unpacked, summed and linked against by both C hosts under Wine.
-dist: win32
+dist: win32 win64
 	for build in $(DIST_BUILDS); do python3 tools/release/check_reproducible.py $$build $$build/reproduce || exit 1; done
 	zip=$$(python3 tools/release/make_package.py $(DIST) $(DIST_BUILDS)) && \
 	  $(WITH_WINE) python3 tests/release/check_package.py "$$zip" "$${zip%.zip}" $(BUILD)/dist-check && \
