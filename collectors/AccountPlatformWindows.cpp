@@ -1,4 +1,5 @@
 #include "collectors/AccountPlatform.h"
+#include "support/OsVersionWindows.h"
 #include "support/SystemLibraryWindows.h"
 #include "support/WindowsHeaders.h"
 
@@ -8,7 +9,6 @@ namespace vek::platform {
 
 static_assert(KeyQueryValue == KEY_QUERY_VALUE && KeyWow64_64Key == KEY_WOW64_64KEY);
 static_assert(ErrorMoreData == ERROR_MORE_DATA);
-static_assert(sizeof(OSVERSIONINFOA) == 148);
 static_assert(sizeof(DISPLAY_DEVICEA) == 424);
 static_assert(sizeof(DISPLAY_DEVICEA::DeviceID) == DeviceIdSize);
 
@@ -39,12 +39,7 @@ bool ReadComputerName(char* buffer, std::uint32_t* count) {
 }
 
 OsVersion ReadOsVersion() {
-    OSVERSIONINFOA info = {};
-    info.dwOSVersionInfoSize = sizeof(info);
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    GetVersionExA(&info);
-#pragma GCC diagnostic pop
+    const OSVERSIONINFOA info = QueryOsVersionInfo();
     return {info.dwMajorVersion, info.dwMinorVersion, info.dwPlatformId};
 }
 

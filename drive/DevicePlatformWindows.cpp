@@ -1,4 +1,5 @@
 #include "drive/DevicePlatform.h"
+#include "support/OsVersionWindows.h"
 #include "support/SystemLibraryWindows.h"
 #include "support/WindowsHeaders.h"
 
@@ -24,7 +25,6 @@ static_assert(ControlScsiMiniport == IOCTL_SCSI_MINIPORT &&
 static_assert(PriorityRealtime == REALTIME_PRIORITY_CLASS && PriorityNormal == NORMAL_PRIORITY_CLASS);
 static_assert(MessageIconError == (MB_ICONERROR | MB_OK));
 static_assert(PlatformWin32Nt == VER_PLATFORM_WIN32_NT);
-static_assert(sizeof(OSVERSIONINFOA) == 148);
 
 // The records the portable code lays out byte by byte, as the SDK declares them.
 static_assert(sizeof(GETVERSIONINPARAMS) == GetVersionReplySize);
@@ -84,13 +84,7 @@ void ShowMessageBox(const char* text, const char* caption, std::uint32_t type) {
 }
 
 std::uint32_t ReadPlatformId() {
-    OSVERSIONINFOA info = {};
-    info.dwOSVersionInfoSize = sizeof(info);
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    GetVersionExA(&info);
-#pragma GCC diagnostic pop
-    return info.dwPlatformId;
+    return QueryOsVersionInfo().dwPlatformId;
 }
 
 namespace {
