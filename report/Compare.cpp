@@ -181,7 +181,8 @@ struct PropertyKey {
 
 std::map<PropertyKey, const Json*> Properties(const Json& entry) {
     std::map<PropertyKey, const Json*> properties;
-    for (const Json* part : Parts(entry, "property")) properties[{Number(*part, "object", 0), Text(*part, "name")}] = part;
+    for (const Json* part : Parts(entry, "property"))
+        properties[{Number(*part, "object", 0), Text(*part, "name")}] = part;
     return properties;
 }
 
@@ -227,15 +228,16 @@ std::optional<Explanation> ExplainProperties(const Json& a, const Json& b) {
         const std::string before = PropertyValue(foundA == inA.end() ? nullptr : foundA->second);
         const std::string after = PropertyValue(foundB == inB.end() ? nullptr : foundB->second);
         if (before == after) continue;
-        const std::string where = (std::max(objectsA, objectsB) > 1 ? "object " + std::to_string(key.Object) + " " : "");
+        const std::string where =
+            (std::max(objectsA, objectsB) > 1 ? "object " + std::to_string(key.Object) + " " : "");
         out.Details.push_back(where + key.Name + " changed from " + before + " to " + after);
         changed.push_back(key.Name);
     }
     if (!changed.empty()) {
-        const std::string what = changed.size() == 1 ? out.Details.back()
-                                                     : changed[0] + " and " + std::to_string(changed.size() - 1) +
-                                                           " more propert" + (changed.size() == 2 ? "y" : "ies") +
-                                                           " changed";
+        const std::string what = changed.size() == 1
+                                     ? out.Details.back()
+                                     : changed[0] + " and " + std::to_string(changed.size() - 1) + " more propert" +
+                                           (changed.size() == 2 ? "y" : "ies") + " changed";
         out.Summary += (out.Summary.empty() ? "" : ", ") + what;
     }
     if (out.Details.empty()) return std::nullopt;
@@ -260,8 +262,8 @@ std::optional<Explanation> ExplainDrive(const Json& a, const Json& b) {
     Explanation out;
     if (fromA == nullptr || fromB == nullptr) {
         const Json& found = fromA ? *fromA : *fromB;
-        out.Details.push_back("only report " + std::string(fromA ? "A" : "B") + " has a drive serial: " +
-                              Quoted(Text(found, "text")) + " from " + Source(found));
+        out.Details.push_back("only report " + std::string(fromA ? "A" : "B") +
+                              " has a drive serial: " + Quoted(Text(found, "text")) + " from " + Source(found));
         out.Summary = std::string("drive serial ") + (fromA ? "lost" : "appeared");
     } else if (Text(*fromA, "method") != Text(*fromB, "method")) {
         out.Details.push_back("drive serial from another method: " + Source(*fromA) + " before, " + Source(*fromB) +
@@ -466,8 +468,8 @@ Comparison CompareReports(const Json& a, const Json& b) {
 }
 
 std::string SummaryLine(const Comparison& comparison) {
-    std::string line = std::to_string(comparison.EqualBindings) + " of " + std::to_string(comparison.Bindings) +
-                       " bindings equal";
+    std::string line =
+        std::to_string(comparison.EqualBindings) + " of " + std::to_string(comparison.Bindings) + " bindings equal";
     for (const ExportComparison& e : comparison.Exports) {
         if (e.Binding && !e.Equal) line += "; " + e.Name + " differs: " + e.Summary;
     }

@@ -16,10 +16,10 @@ struct ExportComparison {
     std::string Name;
     bool Binding = false;
     bool Equal = false;
-    std::string RawA, RawB;             // the raw bytes of each report, escaped
+    std::string RawA, RawB;  // the raw bytes of each report, escaped
     std::size_t LengthA = 0, LengthB = 0;
-    std::vector<std::string> Details;   // one line each: what differs, or what to mind when equal
-    std::string Summary;                // the short explanation of the summary line
+    std::vector<std::string> Details;  // one line each: what differs, or what to mind when equal
+    std::string Summary;               // the short explanation of the summary line
 };
 
 struct Comparison {

@@ -109,7 +109,9 @@ constexpr AddressRule Addresses[] = {
     {{0x02, 0x42}, 2, Virtual, "a container bridge (02-42)"},
 };
 
-constexpr unsigned char Lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
+constexpr unsigned char Lower(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
+}
 
 bool SameLetters(std::string_view a, std::string_view b) {
     return a.size() == b.size() &&
@@ -134,9 +136,12 @@ std::string_view Trimmed(std::string_view text) {
 
 bool Matches(const TextRule& rule, std::string_view text) {
     switch (rule.How) {
-        case Exact: return SameLetters(text, rule.Pattern);
-        case Prefix: return text.size() >= rule.Pattern.size() && SameLetters(text.substr(0, rule.Pattern.size()), rule.Pattern);
-        case Contains: return ContainsLetters(text, rule.Pattern);
+        case Exact:
+            return SameLetters(text, rule.Pattern);
+        case Prefix:
+            return text.size() >= rule.Pattern.size() && SameLetters(text.substr(0, rule.Pattern.size()), rule.Pattern);
+        case Contains:
+            return ContainsLetters(text, rule.Pattern);
     }
     return false;
 }
@@ -171,11 +176,16 @@ void AddShapeFlags(std::string_view text, std::vector<Flag>& flags) {
 
 std::string_view FlagName(FlagKind kind) {
     switch (kind) {
-        case Empty: return "empty";
-        case Placeholder: return "placeholder";
-        case Virtual: return "virtual";
-        case LocalAddress: return "locally-administered";
-        case Transient: return "transient";
+        case Empty:
+            return "empty";
+        case Placeholder:
+            return "placeholder";
+        case Virtual:
+            return "virtual";
+        case LocalAddress:
+            return "locally-administered";
+        case Transient:
+            return "transient";
     }
     return "unknown";
 }

@@ -14,11 +14,11 @@
 namespace vek::report {
 
 enum class FlagKind {
-    Empty,        // nothing filled in
-    Placeholder,  // firmware or maker left its default text
-    Virtual,      // typical of a virtual machine or a virtual device
-    LocalAddress, // not a burnt-in hardware address
-    Transient,    // an adapter that usually comes and goes (VPN, USB, dock, phone)
+    Empty,         // nothing filled in
+    Placeholder,   // firmware or maker left its default text
+    Virtual,       // typical of a virtual machine or a virtual device
+    LocalAddress,  // not a burnt-in hardware address
+    Transient,     // an adapter that usually comes and goes (VPN, USB, dock, phone)
 };
 
 // The name used in the JSON output and in the raw view.

@@ -57,8 +57,7 @@ TEST(CompareReportFiles, NamesWhatChangedFromTheParts) {
          "    drive serial from another method: QuerySmartIdentify on \\\\.\\PhysicalDrive0 before,\n"
          "      QueryStorageDeviceDescriptor on \\\\.\\PhysicalDrive0 now\n"},
         // Display values are compared and shown, never counted.
-        {"base.json", "adapter-added.json", 1, nullptr,
-         "GetDisplayLocalIpV4      differs: local IPv4 address changed"},
+        {"base.json", "adapter-added.json", 1, nullptr, "GetDisplayLocalIpV4      differs: local IPv4 address changed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " against " + c.b);
@@ -87,7 +86,8 @@ TEST(CompareReportFiles, RefusesWhatIsNotAReportOfAKnownVersion) {
         const char* message;
     } cases[] = {
         {"broken.json", "broken.json: not a JSON document"},
-        {"future-version.json", "future-version.json: report format version 2 is not known here (this program reads 1)"},
+        {"future-version.json",
+         "future-version.json: report format version 2 is not known here (this program reads 1)"},
         {"no-such-file.json", "no-such-file.json: cannot be read"},
     };
     for (const auto& c : cases) {
@@ -109,7 +109,11 @@ TEST(ReportProblem, RefusesADamagedInside) {
         void (*damage)(Json&);
         const char* problem;
     } cases[] = {
-        {"not an object", [](Json& d) { d = Json::array({1, 2}); }, "not a report"},
+        {"not an object",
+         [](Json& d) {
+             d = Json::array({1, 2});
+         },
+         "not a report"},
         {"another format", [](Json& d) { d["format"] = "something-else"; }, "not a report"},
         {"version as text", [](Json& d) { d["formatVersion"] = "1"; }, "no format version"},
         {"no exports", [](Json& d) { d.erase("exports"); }, "lists no exports"},
