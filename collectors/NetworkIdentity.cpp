@@ -17,9 +17,18 @@ constexpr std::uint32_t ReadExtent(const platform::AdapterRecordLayout& layout) 
 // The walk relies on Type ending the fields it reads and on the buffer holding one record.
 constexpr bool WalkFits(const platform::AdapterRecordLayout& layout) {
     return layout.NextOffset + layout.NextWidth <= layout.TypeOffset && layout.AddressOffset + 8 <= layout.TypeOffset &&
-           ReadExtent(layout) <= layout.ListSize && layout.ListSize <= platform::LargestAdapterListSize;
+           layout.DescriptionOffset + platform::AdapterDescriptionSize <= layout.TypeOffset &&
+           layout.AddressLengthOffset + 4 <= layout.TypeOffset && ReadExtent(layout) <= layout.ListSize &&
+           layout.ListSize <= platform::LargestAdapterListSize;
 }
 static_assert(WalkFits(platform::AdapterLayout32) && WalkFits(platform::AdapterLayout64));
+
+void RecordAdapterPart(std::span<const std::uint8_t> buffer, std::size_t offset, const AdapterEntry& entry,
+                       const platform::AdapterRecordLayout& layout, AdapterParts& parts) {
+    const auto* description = reinterpret_cast<const char*>(buffer.data() + offset + layout.DescriptionOffset);
+    parts.push_back({entry, little_endian::Read32(buffer, offset + layout.AddressLengthOffset),
+                     std::string(description, strnlen(description, platform::AdapterDescriptionSize))});
+}
 
 }  // namespace
 
@@ -27,7 +36,7 @@ static_assert(WalkFits(platform::AdapterLayout32) && WalkFits(platform::AdapterL
 // record lies at Next minus the buffer's address, counted modulo the width of an address in
 // the layout.
 std::vector<AdapterEntry> ReadAdapterChain(std::span<const std::uint8_t> buffer, std::uint64_t base,
-                                           const platform::AdapterRecordLayout& layout) {
+                                           const platform::AdapterRecordLayout& layout, AdapterParts* parts) {
     const std::uint64_t addressMask = layout.NextWidth == 8 ? ~std::uint64_t{0} : std::uint64_t{0xFFFFFFFF};
     base &= addressMask;
     if (buffer.size() < ReadExtent(layout)) return {};
@@ -41,6 +50,7 @@ std::vector<AdapterEntry> ReadAdapterChain(std::span<const std::uint8_t> buffer,
         entry.Type = little_endian::Read32(buffer, offset + layout.TypeOffset);
         std::memcpy(entry.Address.data(), buffer.data() + offset + layout.AddressOffset, entry.Address.size());
         entries.push_back(entry);
+        if (parts) RecordAdapterPart(buffer, offset, entry, layout, *parts);
 
         const std::uint64_t next = layout.NextWidth == 8 ? little_endian::Read64(buffer, offset + layout.NextOffset)
                                                          : little_endian::Read32(buffer, offset + layout.NextOffset);
@@ -84,16 +94,18 @@ AttributeBytes PackAdapterWords(const std::vector<AdapterEntry>& entries) {
     return bytes;
 }
 
-AttributeBytes CollectAdapterWords(const platform::AdapterRecordLayout& layout) {
+AttributeBytes CollectAdapterWords(const platform::AdapterRecordLayout& layout, AdapterParts* parts) {
     alignas(8) std::uint8_t buffer[platform::LargestAdapterListSize] = {};
     std::uint32_t length = layout.ListSize;
     // One call: a list that does not fit, or any other error, gives nothing at all.
     if (platform::ReadAdapterList(buffer, &length) != platform::AdapterListSuccess) return {};
     return PackAdapterWords(
-        ReadAdapterChain(std::span(buffer, layout.ListSize), reinterpret_cast<std::uintptr_t>(buffer), layout));
+        ReadAdapterChain(std::span(buffer, layout.ListSize), reinterpret_cast<std::uintptr_t>(buffer), layout, parts));
 }
 
 AttributeBytes CollectAdapterWords() { return CollectAdapterWords(platform::AdapterLayout); }
+
+AttributeBytes CollectAdapterWords(AdapterParts* parts) { return CollectAdapterWords(platform::AdapterLayout, parts); }
 
 AttributeBytes CollectLocalIpV4() {
     char hostName[HostNameSize] = {};

@@ -15,12 +15,14 @@ namespace vek::platform {
 // GetAdaptersInfo call is given, in the record's 32-bit and 64-bit layouts: the 64-bit
 // record's 8-byte addresses and time fields move every later field.
 struct AdapterRecordLayout {
-    std::uint32_t NextOffset;     // the address of the following record, 0 for the last
-    std::uint32_t NextWidth;      // the width of that address: 4 or 8 bytes
-    std::uint32_t AddressOffset;  // the 8 bytes of the hardware address
-    std::uint32_t TypeOffset;     // the adapter type, the last field read
-    std::uint32_t RecordSize;     // the whole record, its two time fields 8 bytes wide
-    std::uint32_t ListSize;       // the buffer given to GetAdaptersInfo
+    std::uint32_t NextOffset;           // the address of the following record, 0 for the last
+    std::uint32_t NextWidth;            // the width of that address: 4 or 8 bytes
+    std::uint32_t DescriptionOffset;    // the description text, read only for a report of the parts
+    std::uint32_t AddressLengthOffset;  // how many bytes of the address the adapter uses, likewise
+    std::uint32_t AddressOffset;        // the 8 bytes of the hardware address
+    std::uint32_t TypeOffset;           // the adapter type, the last field read
+    std::uint32_t RecordSize;           // the whole record, its two time fields 8 bytes wide
+    std::uint32_t ListSize;             // the buffer given to GetAdaptersInfo
 };
 
 // Each buffer is room for 16 whole records of its layout, so that a list of up to 16
@@ -29,12 +31,27 @@ struct AdapterRecordLayout {
 // 32-bit layout, 48 in the 64-bit one) fill the 64-bit buffer a little sooner: close to
 // the limit, a list that still fits the 32-bit buffer may overflow the 64-bit one, never
 // the other way round.
-inline constexpr AdapterRecordLayout AdapterLayout32{
-    .NextOffset = 0, .NextWidth = 4, .AddressOffset = 404, .TypeOffset = 416, .RecordSize = 648, .ListSize = 10368};
-inline constexpr AdapterRecordLayout AdapterLayout64{
-    .NextOffset = 0, .NextWidth = 8, .AddressOffset = 408, .TypeOffset = 420, .RecordSize = 704, .ListSize = 11264};
+inline constexpr AdapterRecordLayout AdapterLayout32{.NextOffset = 0,
+                                                     .NextWidth = 4,
+                                                     .DescriptionOffset = 268,
+                                                     .AddressLengthOffset = 400,
+                                                     .AddressOffset = 404,
+                                                     .TypeOffset = 416,
+                                                     .RecordSize = 648,
+                                                     .ListSize = 10368};
+inline constexpr AdapterRecordLayout AdapterLayout64{.NextOffset = 0,
+                                                     .NextWidth = 8,
+                                                     .DescriptionOffset = 272,
+                                                     .AddressLengthOffset = 404,
+                                                     .AddressOffset = 408,
+                                                     .TypeOffset = 420,
+                                                     .RecordSize = 704,
+                                                     .ListSize = 11264};
 static_assert(AdapterLayout32.ListSize == 16 * AdapterLayout32.RecordSize);
 static_assert(AdapterLayout64.ListSize == 16 * AdapterLayout64.RecordSize);
+
+// The description field's size in both layouts: MAX_ADAPTER_DESCRIPTION_LENGTH + 4.
+inline constexpr std::uint32_t AdapterDescriptionSize = 132;
 
 // The layout of the platform this is built for, by the width of its addresses.
 inline constexpr const AdapterRecordLayout& AdapterLayout = sizeof(void*) == 8 ? AdapterLayout64 : AdapterLayout32;

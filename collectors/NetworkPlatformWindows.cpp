@@ -20,6 +20,9 @@ namespace vek::platform {
 // 8 bytes wide, which only the buffer size depends on.
 static_assert(offsetof(IP_ADAPTER_INFO, Next) == AdapterLayout.NextOffset);
 static_assert(sizeof(IP_ADAPTER_INFO::Next) == AdapterLayout.NextWidth);
+static_assert(offsetof(IP_ADAPTER_INFO, Description) == AdapterLayout.DescriptionOffset);
+static_assert(sizeof(IP_ADAPTER_INFO::Description) == AdapterDescriptionSize);
+static_assert(offsetof(IP_ADAPTER_INFO, AddressLength) == AdapterLayout.AddressLengthOffset);
 static_assert(offsetof(IP_ADAPTER_INFO, Address) == AdapterLayout.AddressOffset);
 static_assert(sizeof(IP_ADAPTER_INFO::Address) == 8);
 static_assert(offsetof(IP_ADAPTER_INFO, Type) == AdapterLayout.TypeOffset);

@@ -153,9 +153,9 @@ private:
     ComReference enumerator_;
 };
 
-AttributeBytes CollectProperties(const WmiPropertyQuery& query) {
+AttributeBytes CollectProperties(const WmiPropertyQuery& query, PropertyParts* parts) {
     std::string text;
-    if (!CollectWmiText(query, text)) return {};
+    if (!CollectWmiText(query, text, parts)) return {};
     return AttributeBytes(text.begin(), text.end());
 }
 
@@ -182,7 +182,7 @@ std::string ToAnsiText(const std::u16string& propertyText) {
     return area;
 }
 
-bool CollectWmiText(const WmiPropertyQuery& query, std::string& text) {
+bool CollectWmiText(const WmiPropertyQuery& query, std::string& text, PropertyParts* parts) {
     text.clear();
     std::u16string propertyText;
     {
@@ -191,7 +191,7 @@ bool CollectWmiText(const WmiPropertyQuery& query, std::string& text) {
         ScopedComReference enumerator;
         if (!RunQuery(connection, query.Text, enumerator)) return false;  // the enumerator, then the connection
         WbemObjects objects(enumerator.get());
-        propertyText = BuildPropertyText(objects, query.Names);
+        propertyText = BuildPropertyText(objects, query.Names, parts);
         enumerator.reset();
         CloseWmiConnection(connection);
     }
@@ -200,8 +200,12 @@ bool CollectWmiText(const WmiPropertyQuery& query, std::string& text) {
     return true;
 }
 
-AttributeBytes CollectBaseBoardProperties() { return CollectProperties(BaseBoardQuery); }
+AttributeBytes CollectBaseBoardProperties() { return CollectProperties(BaseBoardQuery, nullptr); }
 
-AttributeBytes CollectBiosProperties() { return CollectProperties(BiosQuery); }
+AttributeBytes CollectBaseBoardProperties(PropertyParts* parts) { return CollectProperties(BaseBoardQuery, parts); }
+
+AttributeBytes CollectBiosProperties() { return CollectProperties(BiosQuery, nullptr); }
+
+AttributeBytes CollectBiosProperties(PropertyParts* parts) { return CollectProperties(BiosQuery, parts); }
 
 }  // namespace vek

@@ -32,8 +32,8 @@ bool QueryStorageDeviceDescriptor() {
     std::array<std::uint8_t, DescriptorCandidateSize> candidate;
     for (int d = 0; d < DeviceIndexCount; ++d) {
         // No access rights are asked: the property query needs none.
-        const ScopedDevice device(platform::OpenDevice(PhysicalDrivePath(d).text, 0,
-                                                       platform::ShareRead | platform::ShareWrite,
+        const DevicePath path = PhysicalDrivePath(d);
+        const ScopedDevice device(platform::OpenDevice(path.text, 0, platform::ShareRead | platform::ShareWrite,
                                                        platform::DispositionOpenExisting, 0));
         if (!device) continue;
 
@@ -44,7 +44,7 @@ bool QueryStorageDeviceDescriptor() {
         }
         candidate.fill(0);
         DecodeDescriptorText(reply, SerialNumberOffset(reply), candidate);
-        if (OfferDriveSerial(DriveSerialBuffer, candidate)) accepted = true;
+        if (OfferToDriveSerialBuffer(candidate, {path.text})) accepted = true;
     }
     return accepted;
 }

@@ -37,6 +37,29 @@ public:
     DriveStorageGuard& operator=(const DriveStorageGuard&) = delete;
 };
 
+// The parts of the acquisition that runs and the method it is in; empty unless a caller asked
+// for parts. Only the holder of the drive lock sets or reads it.
+struct DriveRecording {
+    DriveSerialParts* Parts = nullptr;
+    const char* Method = nullptr;
+};
+DriveRecording Recording;
+
+class DriveRecordingScope {
+public:
+    explicit DriveRecordingScope(DriveSerialParts* parts) { Recording = {parts, nullptr}; }
+    ~DriveRecordingScope() { Recording = {}; }
+    DriveRecordingScope(const DriveRecordingScope&) = delete;
+    DriveRecordingScope& operator=(const DriveRecordingScope&) = delete;
+};
+
+bool Run(bool (*method)(), const char* name) {
+    Recording.Method = name;
+    const bool result = method();
+    if (Recording.Parts) Recording.Parts->Calls.push_back({name, result});
+    return result;
+}
+
 }  // namespace
 
 std::uint8_t DriveSerialBuffer[DriveSerialBufferSize] = {};
@@ -49,15 +72,15 @@ std::span<const std::uint8_t, DriveSerialBufferSize> AcquireDriveSerial(const Dr
     if (platform::ReadPlatformId() == platform::PlatformWin32Nt) {
         // The first method that obtained anything ends the chain, even when the acceptance
         // rule took nothing from it; the last resort's own flag changes nothing.
-        if (methods.SmartIdentify()) return DriveSerialBuffer;
-        if (methods.ScsiMiniportIdentify()) return DriveSerialBuffer;
-        if (methods.StorageDeviceDescriptor()) return DriveSerialBuffer;
-        methods.SmartIdentifyInPlace();
+        if (Run(methods.SmartIdentify, "QuerySmartIdentify")) return DriveSerialBuffer;
+        if (Run(methods.ScsiMiniportIdentify, "QueryScsiMiniportIdentify")) return DriveSerialBuffer;
+        if (Run(methods.StorageDeviceDescriptor, "QueryStorageDeviceDescriptor")) return DriveSerialBuffer;
+        Run(methods.SmartIdentifyInPlace, "QuerySmartIdentifyInPlace");
         return DriveSerialBuffer;
     }
 
     for (int attempt = 0; attempt < LegacyAttempts; ++attempt) {
-        if (methods.LegacyIdeDriver() || DriveSerialBuffer[0] != 0) break;
+        if (Run(methods.LegacyIdeDriver, "QueryLegacyIdeDriver") || DriveSerialBuffer[0] != 0) break;
     }
     return DriveSerialBuffer;
 }
@@ -72,14 +95,26 @@ AttributeBytes DriveSerialBytes(std::span<const std::uint8_t, DriveSerialBufferS
     return AttributeBytes(driveSerialBuffer.begin(), end);
 }
 
-AttributeBytes CollectDriveSerial() {
+AttributeBytes CollectDriveSerial() { return CollectDriveSerial(nullptr); }
+
+AttributeBytes CollectDriveSerial(DriveSerialParts* parts) {
     // A call from inside this thread's own acquisition (a host timer run by the message box's
     // modal loop) would wait for ever on the lock it holds; running an acquisition of its own
     // instead would show another box, whose loop can re-enter again. It gets nothing.
     const std::uint32_t thread = platform::CurrentThreadId();
     if (DriveStorageOwner.load() == thread) return {};
     const DriveStorageGuard guard(thread);
+    const DriveRecordingScope recording(parts);
     return DriveSerialBytes(AcquireDriveSerial());
+}
+
+void NoteDriveOffer(const DriveOfferSource& source, std::span<const std::uint8_t> candidate, bool taken) {
+    if (Recording.Parts == nullptr) return;
+    std::string device = source.Device ? source.Device : "";
+    if (source.UnitName) device += std::string(" ") + source.UnitName + " " + std::to_string(source.Unit);
+    const auto end = std::find(candidate.begin(), candidate.end(), std::uint8_t{0});
+    Recording.Parts->Offers.push_back(
+        {Recording.Method ? Recording.Method : "", std::move(device), std::string(candidate.begin(), end), taken});
 }
 
 }  // namespace vek

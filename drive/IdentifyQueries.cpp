@@ -38,9 +38,9 @@ bool RequestSmartVersion(const ScopedDevice& device, std::array<std::uint8_t, Ge
                                    GetVersionReplySize);
 }
 
-void OfferIdentifyData(const std::uint8_t* data) {
+void OfferIdentifyData(const std::uint8_t* data, const DriveOfferSource& source) {
     OfferIdentifySerial(
-        IdentifyRecordFromBytes(std::span<const std::uint8_t, IdentifyDataSize>(data, IdentifyDataSize)));
+        IdentifyRecordFromBytes(std::span<const std::uint8_t, IdentifyDataSize>(data, IdentifyDataSize)), source);
 }
 
 }  // namespace
@@ -48,7 +48,8 @@ void OfferIdentifyData(const std::uint8_t* data) {
 bool QuerySmartIdentify() {
     bool completed = false;
     for (int d = 0; d < DeviceIndexCount; ++d) {
-        const ScopedDevice device = OpenForIdentify(PhysicalDrivePath(d), platform::ShareRead | platform::ShareWrite);
+        const DevicePath path = PhysicalDrivePath(d);
+        const ScopedDevice device = OpenForIdentify(path, platform::ShareRead | platform::ShareWrite);
         if (!device) continue;
 
         // The version call's own result is not examined: a drive that did not answer has
@@ -64,7 +65,7 @@ bool QuerySmartIdentify() {
                                      SmartRequestInputLength, SmartReplyArea, SmartReplySize)) {
             continue;
         }
-        OfferIdentifyData(SmartReplyArea + SmartReplyDataOffset);
+        OfferIdentifyData(SmartReplyArea + SmartReplyDataOffset, {path.text});
         completed = true;
     }
     return completed;
@@ -73,7 +74,8 @@ bool QuerySmartIdentify() {
 bool QueryScsiMiniportIdentify() {
     bool identified = false;
     for (int port = 0; port < DeviceIndexCount; ++port) {
-        const ScopedDevice device = OpenForIdentify(ScsiPortPath(port), platform::ShareRead | platform::ShareWrite);
+        const DevicePath path = ScsiPortPath(port);
+        const ScopedDevice device = OpenForIdentify(path, platform::ShareRead | platform::ShareWrite);
         if (!device) continue;
 
         for (unsigned target = 0; target < 2; ++target) {
@@ -84,7 +86,7 @@ bool QueryScsiMiniportIdentify() {
             }
             // A target without a model number returned no IDENTIFY data worth offering.
             if (area[MiniportModelByteOffset] == 0) continue;
-            OfferIdentifyData(area.data() + MiniportReplyDataOffset);
+            OfferIdentifyData(area.data() + MiniportReplyDataOffset, {path.text, "target", static_cast<int>(target)});
             identified = true;
         }
     }
@@ -94,8 +96,9 @@ bool QueryScsiMiniportIdentify() {
 bool QuerySmartIdentifyInPlace() {
     bool completed = false;
     for (int d = 0; d < DeviceIndexCount; ++d) {
+        const DevicePath path = PhysicalDrivePath(d);
         const ScopedDevice device =
-            OpenForIdentify(PhysicalDrivePath(d), platform::ShareRead | platform::ShareWrite | platform::ShareDelete);
+            OpenForIdentify(path, platform::ShareRead | platform::ShareWrite | platform::ShareDelete);
         if (!device) continue;
 
         // Here the version call must succeed; its device map is not looked at.
@@ -107,7 +110,7 @@ bool QuerySmartIdentifyInPlace() {
                                      InPlaceInputLength, area.data(), InPlaceAreaSize)) {
             continue;
         }
-        OfferIdentifyData(area.data() + SmartReplyDataOffset);
+        OfferIdentifyData(area.data() + SmartReplyDataOffset, {path.text});
         completed = true;
     }
     return completed;

@@ -52,10 +52,17 @@ bool OfferDriveSerial(std::span<std::uint8_t, DriveSerialBufferSize> target, std
     return true;
 }
 
-void OfferIdentifySerial(const IdentifyRecord& record) {
+bool OfferToDriveSerialBuffer(std::span<const std::uint8_t> candidate, const DriveOfferSource& source) {
+    const bool wasEmpty = DriveSerialBuffer[0] == 0;
+    const bool copied = OfferDriveSerial(DriveSerialBuffer, candidate);
+    NoteDriveOffer(source, candidate, wasEmpty && DriveSerialBuffer[0] != 0);
+    return copied;
+}
+
+void OfferIdentifySerial(const IdentifyRecord& record, const DriveOfferSource& source) {
     // Whether the text was taken does not change the caller's success flag.
     const auto candidate = IdentifySerialText(record);
-    OfferDriveSerial(DriveSerialBuffer, candidate);
+    OfferToDriveSerialBuffer(candidate, source);
 }
 
 }  // namespace vek

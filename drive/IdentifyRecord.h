@@ -31,7 +31,11 @@ std::array<std::uint8_t, IdentifyCandidateSize> IdentifySerialText(const Identif
 // is refused: the target's byte 1023 is never written.
 bool OfferDriveSerial(std::span<std::uint8_t, DriveSerialBufferSize> target, std::span<const std::uint8_t> candidate);
 
-// OfferDriveSerial of the process-wide DriveSerialBuffer and IdentifySerialText(record).
-void OfferIdentifySerial(const IdentifyRecord& record);
+// OfferDriveSerial of the process-wide DriveSerialBuffer, noted as an offer from source for an
+// acquisition that records its parts. True when it copied.
+bool OfferToDriveSerialBuffer(std::span<const std::uint8_t> candidate, const DriveOfferSource& source);
+
+// OfferToDriveSerialBuffer of IdentifySerialText(record).
+void OfferIdentifySerial(const IdentifyRecord& record, const DriveOfferSource& source = {});
 
 }  // namespace vek

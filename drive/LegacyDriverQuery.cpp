@@ -48,8 +48,9 @@ bool QueryLegacyIdeDriver() {
     }
 
     bool present = false;
+    int drive = 0;
     for (const IdentifyRecord& record : ParseLegacyDriveReport(report)) {
-        OfferIdentifySerial(record);
+        OfferIdentifySerial(record, {LegacyDriverPath, "drive", drive++});
         present = true;
     }
     return present;

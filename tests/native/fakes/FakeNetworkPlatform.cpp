@@ -1,5 +1,6 @@
 #include "fakes/FakeNetworkPlatform.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -83,6 +84,12 @@ std::uint32_t ReadAdapterList(std::uint8_t* buffer, std::uint32_t* length) {
         fake::WriteField(buffer, *length, record.offset + std::uint64_t{format.addressOffset}, record.address.data(),
                          record.address.size());
         fake::WriteField(buffer, *length, record.offset + std::uint64_t{format.typeOffset}, type, 4);
+        std::uint8_t addressLength[4];
+        test::PutLittleEndian32(addressLength, record.addressLength);
+        fake::WriteField(buffer, *length, record.offset + std::uint64_t{format.addressLengthOffset}, addressLength, 4);
+        fake::WriteField(buffer, *length, record.offset + std::uint64_t{format.descriptionOffset},
+                         reinterpret_cast<const std::uint8_t*>(record.description.data()),
+                         std::min<std::size_t>(record.description.size(), 132));
     }
     *length = s.lengthReported;
     return s.adaptersResult;

@@ -19,13 +19,15 @@ namespace vek::fake {
 struct AdapterFormat {
     const char* name;
     std::uint32_t recordSize;
-    std::uint32_t linkWidth;  // Next, at offset 0: an address of 4 or 8 bytes
+    std::uint32_t linkWidth;            // Next, at offset 0: an address of 4 or 8 bytes
+    std::uint32_t descriptionOffset;    // char[132]
+    std::uint32_t addressLengthOffset;  // UINT
     std::uint32_t addressOffset;
     std::uint32_t typeOffset;
     std::uint32_t addressEntrySize;  // IP_ADDR_STRING, stored for each further address
 };
-inline constexpr AdapterFormat Adapters32{"32-bit", 648, 4, 404, 416, 40};
-inline constexpr AdapterFormat Adapters64{"64-bit", 704, 8, 408, 420, 48};
+inline constexpr AdapterFormat Adapters32{"32-bit", 648, 4, 268, 400, 404, 416, 40};
+inline constexpr AdapterFormat Adapters64{"64-bit", 704, 8, 272, 404, 408, 420, 48};
 
 // One record as GetAdaptersInfo writes it into the caller's buffer.
 struct AdapterRecord {
@@ -36,6 +38,10 @@ struct AdapterRecord {
     // Instead of next: a link to this offset from the buffer's start, wherever it lies
     // (counted modulo the width of the link).
     std::optional<std::uint64_t> linkOffset;
+    // What only a report of the parts reads: the description field's bytes (at most its 132)
+    // and the address length.
+    std::string description;
+    std::uint32_t addressLength = 6;
 };
 
 // Records one after another from the start of the buffer, each linked to the following.
