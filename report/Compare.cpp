@@ -156,18 +156,31 @@ std::optional<Explanation> ExplainAdapters(const Json& a, const Json& b) {
         out.Summary = "adapter address changed" + flags;
         return out;
     }
-    std::vector<std::string> summaries;
+    // The summary counts adapters that look alike: "2 adapters added (virtual)".
+    std::vector<std::pair<std::string, int>> summaries;
+    const auto count = [&](const std::string& what) {
+        for (auto& [text, n] : summaries) {
+            if (text == what) {
+                ++n;
+                return;
+            }
+        }
+        summaries.push_back({what, 1});
+    };
     for (const Adapter& adapter : added) {
         const std::string flags = InParentheses(FlagWords(*adapter.Part));
         out.Details.push_back("adapter added: " + Describe(adapter) + flags);
-        summaries.push_back("adapter added" + flags);
+        count("added" + flags);
     }
     for (const Adapter& adapter : removed) {
         const std::string flags = InParentheses(FlagWords(*adapter.Part));
         out.Details.push_back("adapter removed: " + Describe(adapter) + flags);
-        summaries.push_back("adapter removed" + flags);
+        count("removed" + flags);
     }
-    for (const std::string& s : summaries) out.Summary += (out.Summary.empty() ? "" : ", ") + s;
+    for (const auto& [text, n] : summaries) {
+        out.Summary +=
+            (out.Summary.empty() ? "" : ", ") + (n == 1 ? "adapter " + text : std::to_string(n) + " adapters " + text);
+    }
     return out;
 }
 

@@ -42,6 +42,8 @@ constexpr TextRule Texts[] = {
     {Exact, "0123456789", Placeholder, "counting digits: a filler serial"},
     {Exact, "1234567890", Placeholder, "counting digits: a filler serial"},
     {Exact, "03000200-0400-0500-0006-000700080009", Placeholder, "counting-byte identifier left by firmware"},
+    {Exact, "12345-oem-0000001-54321", Placeholder, "the product id that Wine installs by default"},
+    {Prefix, "PCI\\VEN_0000&DEV_0000", Placeholder, "a display adapter without a PCI vendor or device"},
 
     // Hypervisors: manufacturer, model and firmware strings.
     {Contains, "VMware", Virtual, "reported by VMware virtual machines"},

@@ -14,12 +14,12 @@
 
 namespace vek::report {
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;  // keeps the fields in the order written
 
 inline constexpr std::string_view FormatName = "vek-report";
 inline constexpr int FormatVersion = 1;
 inline constexpr std::string_view ProgramName = "VekReport";
-inline constexpr std::string_view ProgramVersion = "1.0";
+inline constexpr std::string_view ProgramVersion = VEK_PROJECT_VERSION;  // the project's one version
 
 // Why the document is not a report of a known format version, or nothing when it is one.
 std::optional<std::string> ReportProblem(const Json& document);
