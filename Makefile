@@ -1,4 +1,4 @@
-# Wraps the CMake builds: `make run` runs the host program under Wine and compares the
+# Wraps the CMake builds: `make run` runs the report program under Wine and compares the
 # 64-bit library's results with the 32-bit one's, `make test` runs every test: native, fuzz
 # replays, under Wine for both architectures and of the DLL files; `make bench` times every
 # export under Wine and the digest natively, `make dist` writes the release package into
@@ -34,9 +34,10 @@ OPENSSL_INTEGER_ONLY := ~0x1000020000000000:~0x20000128
 
 .PHONY: run test bench dist fuzz soak deps native win32 win64 win32-bound bench-native fuzz-build clean
 
-# The 32-bit host program starts the 64-bit one and compares their libraries' results.
+# The 32-bit report program shows what enters each digest, then starts the 64-bit host
+# program and compares the two libraries' results.
 run: win32 win64
-	$(WITH_WINE) wine $(WIN32)/VekHost.exe --compare $(abspath $(WIN64))/VekHost.exe
+	$(WITH_WINE) wine $(WIN32)/VekReport.exe --other $(abspath $(WIN64))/VekHost.exe
 
 test: native win32 win64 fuzz-build
 	cd $(NATIVE) && ctest --output-on-failure --timeout 300 -j $(JOBS)
