@@ -2,7 +2,8 @@
 """Checks a release package as a host team receives it: the zip unpacks, SHA256SUMS lists
 every other file with its right sum, the unpacked copy beside the zip holds the same files,
 every architecture's folder holds its set (x86 always), and the two C hosts link against
-each set's unpacked files and run under Wine.
+each set's unpacked files and run under Wine, as does the report program beside each set's
+unpacked DLL.
 Usage: check_package.py ZIP UNPACKED_DIR WORK_DIR
 WORK_DIR is emptied and receives the unpacked zip and the hosts' build.
 """
@@ -60,7 +61,7 @@ class Package(unittest.TestCase):
             self.assertIn(architecture, ARCHITECTURES)
             library = ARCHITECTURES[architecture][0]
             expected = [f"{library}.dll", f"{library}.def", f"{library}.lib", f"lib{library}.dll.a",
-                        "VekNativeSupportX32.h"]
+                        "VekNativeSupportX32.h", "VekReport.exe"]
             found = [name.split("/", 1)[1] for name in self.files if name.startswith(f"{architecture}/")]
             self.assertEqual(sorted(found), sorted(expected), architecture)
         text = self.files["README.txt"].decode()
@@ -92,6 +93,16 @@ class Package(unittest.TestCase):
                     except subprocess.CalledProcessError as error:
                         self.fail(f"{' '.join(map(str, command))} failed:\n{error.stdout}")
                 print(result.stdout, end="")
+
+    def test_report_program_runs_beside_the_unpacked_dll(self):
+        for architecture in self.sets():
+            with self.subTest(architecture):
+                folder = self.root / architecture
+                result = subprocess.run(["wine", folder / "VekReport.exe"], cwd=folder, stdout=subprocess.PIPE,
+                                        stderr=subprocess.STDOUT, text=True)
+                self.assertEqual(result.returncode, 0, result.stdout)
+                self.assertIn("GetDisplayUserName", result.stdout)
+                self.assertNotIn("MISMATCH", result.stdout)
 
 
 if __name__ == "__main__":

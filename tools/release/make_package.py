@@ -31,7 +31,8 @@ def host_text(version, architectures):
     folders = ", ".join(f"{a}/" for a in architectures)
     return (f"VekNativeSupportX32 {version}\n\n"
             f"Each folder ({folders}) holds one architecture's DLL, header, module definition\n"
-            f"and import libraries. SHA256SUMS lists the sum of every other file\n"
+            f"and import libraries, and the report program VekReport.exe, which shows what\n"
+            f"enters each digest. SHA256SUMS lists the sum of every other file\n"
             f"(sha256sum -c SHA256SUMS checks them).\n\n"
             f"{HOST_SECTION}\n{'-' * len(HOST_SECTION)}\n\n{match.group(1).strip()}\n")
 
@@ -47,7 +48,7 @@ def collect(build_dirs):
         sys.exit(f"an architecture is given twice: {architectures}")
     files = {}
     for entry in sets:
-        for path in map(pathlib.Path, entry["built"] + entry["sources"]):
+        for path in map(pathlib.Path, entry["built"] + entry["sources"] + entry.get("programs", [])):
             files[f"{entry['architecture']}/{path.name}"] = path.read_bytes()
     version = versions.pop()
     files["README.txt"] = host_text(version, architectures).encode()
