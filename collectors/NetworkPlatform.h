@@ -31,22 +31,12 @@ struct AdapterRecordLayout {
 // 32-bit layout, 48 in the 64-bit one) fill the 64-bit buffer a little sooner: close to
 // the limit, a list that still fits the 32-bit buffer may overflow the 64-bit one, never
 // the other way round.
-inline constexpr AdapterRecordLayout AdapterLayout32{.NextOffset = 0,
-                                                     .NextWidth = 4,
-                                                     .DescriptionOffset = 268,
-                                                     .AddressLengthOffset = 400,
-                                                     .AddressOffset = 404,
-                                                     .TypeOffset = 416,
-                                                     .RecordSize = 648,
-                                                     .ListSize = 10368};
-inline constexpr AdapterRecordLayout AdapterLayout64{.NextOffset = 0,
-                                                     .NextWidth = 8,
-                                                     .DescriptionOffset = 272,
-                                                     .AddressLengthOffset = 404,
-                                                     .AddressOffset = 408,
-                                                     .TypeOffset = 420,
-                                                     .RecordSize = 704,
-                                                     .ListSize = 11264};
+// clang-format off
+inline constexpr AdapterRecordLayout AdapterLayout32{.NextOffset = 0, .NextWidth = 4, .DescriptionOffset = 268,
+    .AddressLengthOffset = 400, .AddressOffset = 404, .TypeOffset = 416, .RecordSize = 648, .ListSize = 10368};
+inline constexpr AdapterRecordLayout AdapterLayout64{.NextOffset = 0, .NextWidth = 8, .DescriptionOffset = 272,
+    .AddressLengthOffset = 404, .AddressOffset = 408, .TypeOffset = 420, .RecordSize = 704, .ListSize = 11264};
+// clang-format on
 static_assert(AdapterLayout32.ListSize == 16 * AdapterLayout32.RecordSize);
 static_assert(AdapterLayout64.ListSize == 16 * AdapterLayout64.RecordSize);
 

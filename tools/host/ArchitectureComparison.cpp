@@ -103,6 +103,16 @@ std::string Summary(const Outcome& outcome) {
 
 }  // namespace
 
+Outcome CallExport(ExportFunction function) {
+    Outcome outcome;
+    outcome.Exported = true;
+    outcome.Zeros.fill(0x00);
+    outcome.Ones.fill(0xFF);
+    function(outcome.Zeros.data());
+    function(outcome.Ones.data());
+    return outcome;
+}
+
 int WrittenLength(const Outcome& outcome) {
     int written = 0;
     while (written < 32 && outcome.Zeros[written] == outcome.Ones[written]) ++written;

@@ -25,6 +25,13 @@ struct Outcome {
 // In the order of the export table.
 using Outcomes = std::array<Outcome, std::size(ExportTable)>;
 
+// One export, as a host calls it through GetProcAddress.
+using ExportFunction = void(__stdcall*)(unsigned char*);
+
+// Calls the export on both buffers: a byte that differs between the two was not written, so
+// an untouched buffer is told apart from any result.
+Outcome CallExport(ExportFunction function);
+
 // How many leading bytes the call wrote: those equal in both buffers.
 int WrittenLength(const Outcome& outcome);
 

@@ -38,16 +38,6 @@ std::string Escaped(const unsigned char* bytes, int length) {
     return out;
 }
 
-Outcome Call(Export function) {
-    Outcome outcome;
-    outcome.Exported = true;
-    outcome.Zeros.fill(0x00);
-    outcome.Ones.fill(0xFF);
-    function(outcome.Zeros.data());
-    function(outcome.Ones.data());
-    return outcome;
-}
-
 std::string Describe(const vek::ExportEntry& info, const Outcome& outcome) {
     if (!outcome.Exported) return "not exported";
     const int written = vek::host::WrittenLength(outcome);
@@ -89,7 +79,7 @@ int main(int argc, char** argv) {
         if (function == nullptr) {
             ++missing;
         } else {
-            outcomes[i] = Call(function);
+            outcomes[i] = vek::host::CallExport(function);
         }
         if (!raw) std::printf("%2d %-24s %s\n", info.Ordinal, info.Name, Describe(info, outcomes[i]).c_str());
     }

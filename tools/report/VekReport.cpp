@@ -31,23 +31,11 @@ namespace {
 
 using vek::report::Bytes;
 using vek::report::Json;
-using Export = void(__stdcall*)(unsigned char*);
+using Export = vek::host::ExportFunction;
 
 using vek::host::Outcome;
 
 constexpr char LibraryName[] = VEK_LIBRARY_FILE;  // the library of this build's architecture
-
-// Calls the export twice, on a buffer of zeros and on one of 0xFF bytes: a byte that differs
-// between the two was not written, so an untouched buffer is told apart from any result.
-Outcome CallExport(Export function) {
-    Outcome outcome;
-    outcome.Exported = true;
-    outcome.Zeros.fill(0x00);
-    outcome.Ones.fill(0xFF);
-    function(outcome.Zeros.data());
-    function(outcome.Ones.data());
-    return outcome;
-}
 
 std::optional<Bytes> Written(const Outcome& outcome) {
     const int written = vek::host::WrittenLength(outcome);
@@ -119,7 +107,8 @@ int Report(const char* jsonPath, const char* otherHost) {
                 status = 1;
                 continue;
             }
-            outcomes[i] = CallExport(function);
+            // Each export runs on a buffer of zeros and on one of 0xFF bytes (see CallExport).
+            outcomes[i] = vek::host::CallExport(function);
             vek::report::Collected collected = vek::report::CollectForReport(entry);
             exports.push_back(
                 vek::report::ExportJson(entry, collected.Raw, Written(outcomes[i]), std::move(collected.Parts)));
