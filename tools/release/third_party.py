@@ -11,11 +11,16 @@ nothing is named that was not linked.
 """
 
 import dataclasses
+import hashlib
+import json
 import os
 import pathlib
 import re
+import shutil
 import subprocess
 import sys
+import urllib.parse
+import uuid
 
 
 @dataclasses.dataclass(frozen=True)
@@ -144,8 +149,55 @@ def notices(found):
         for text in (copyright_file(component.package), *map(pathlib.Path, component.rule.texts)):
             texts.setdefault(text.read_text(), []).append(f"{component.rule.name} ({text})")
     for text, covered in texts.items():
+        covered = sorted(set(covered))
         lines += ["=" * 78, "Licence text for: " + "; ".join(covered), "=" * 78, "", text.rstrip(), ""]
     return "\n".join(lines)
+
+
+def purl(package, version):
+    return f"pkg:deb/debian/{package}@{urllib.parse.quote(version, safe='')}"
+
+
+def tool_components(paths):
+    """The Debian packages that provided the build's programs (compiler, linker, resource
+    compiler, objcopy, dlltool, CMake), once each, with their versions."""
+    resolved = {path: os.path.realpath(shutil.which(path) or path) for path in paths}
+    owner = owners(set(paths) | set(resolved.values()))
+    packages = {}
+    for path, real in resolved.items():
+        package = owner[path] or owner[real]
+        if package is None:
+            sys.exit(f"the build tool {path} comes from no Debian package")
+        packages.setdefault(package, set()).add(pathlib.Path(path).name)
+    return [{"type": "application", "bom-ref": f"tool:{package}", "name": package,
+             "version": package_version(package), "purl": purl(package, package_version(package)),
+             "description": "provides " + ", ".join(sorted(programs))}
+            for package, programs in sorted(packages.items())]
+
+
+def bill_of_materials(product, version, files, found, tools):
+    """A CycloneDX 1.6 document: every file of the package (its path in the package and its
+    SHA-256), the components linked into each with version and SPDX licence, and the
+    build's tools. Nothing in it depends on the time: the same files give the same bytes."""
+    digests = {path: hashlib.sha256(data).hexdigest() for path, data in sorted(files.items())}
+    serial = uuid.uuid5(uuid.NAMESPACE_URL, f"{product}-{version}:" + "".join(digests.values()))
+    components = [{"type": "file", "bom-ref": f"file:{path}", "name": path,
+                   "hashes": [{"alg": "SHA-256", "content": digest}]} for path, digest in digests.items()]
+    components += [{"type": "library", "bom-ref": f"component:{c.key}", "name": c.rule.name, "version": c.version,
+                    "licenses": [{"expression": c.rule.licence}], "purl": purl(c.package, c.version),
+                    "description": "from " + ", ".join(sorted(pathlib.Path(f).name for f in c.files))}
+                   for c in found]
+    dependencies = [{"ref": f"file:{path}",
+                     "dependsOn": sorted(f"component:{c.key}" for c in found if path in c.linked_into)}
+                    for path in digests if any(path in c.linked_into for c in found)]
+    document = {
+        "bomFormat": "CycloneDX", "specVersion": "1.6", "serialNumber": f"urn:uuid:{serial}", "version": 1,
+        "metadata": {"component": {"type": "library", "bom-ref": "package", "name": product, "version": version},
+                     "tools": {"components": tools}},
+        "components": components,
+        "dependencies": dependencies,
+    }
+    return json.dumps(document, indent=2) + "\n"
 
 
 def main(paths):
