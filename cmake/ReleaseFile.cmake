@@ -27,6 +27,11 @@ function(vek_release_file target description)
   # No link time in the header, so that two builds of one commit give the same bytes. The
   # link's map names every object and archive member it took: the release's notices and
   # bill of materials are written from it (tools/release/third_party.py).
+  # Zig's linker writes a hash of the contents in place of the time on its own, takes no map
+  # and writes the symbols into a PDB file beside the file, which the file names.
+  if(VEK_ARM64)
+    return()
+  endif()
   target_link_options(${target} PRIVATE -Wl,--no-insert-timestamp LINKER:-Map=${CMAKE_BINARY_DIR}/${file_name}.map)
 
   # The debug file keeps the symbols and line tables; the shipped file names it (by its

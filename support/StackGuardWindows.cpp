@@ -52,11 +52,14 @@ __attribute__((constructor(101))) void SetStackGuard() { __stack_chk_guard = Gua
 // running anything of the process's own. Windows 8 and later take the fail-fast interrupt
 // and report the process as a stack buffer overrun; older ones end it here.
 extern "C" [[noreturn]] void __stack_chk_fail() {
-#if defined(__i386__) || defined(__x86_64__)
     if (IsProcessorFeaturePresent(PF_FASTFAIL_AVAILABLE)) {
+#if defined(__i386__) || defined(__x86_64__)
         __asm__ volatile("int $0x29" : : "c"(FAST_FAIL_STACK_COOKIE_CHECK_FAILURE));
-    }
+#elif defined(__aarch64__)
+        register unsigned long long code __asm__("x0") = FAST_FAIL_STACK_COOKIE_CHECK_FAILURE;
+        __asm__ volatile("brk #0xF003" : : "r"(code));
 #endif
+    }
     TerminateProcess(GetCurrentProcess(), STATUS_STACK_BUFFER_OVERRUN);
     __builtin_unreachable();
 }

@@ -6,16 +6,17 @@ check fails in the check that looks at what was broken.
 
 writes renamed-export.dll (the first export's name has its last letter changed),
 no-manifest.dll (the manifest resource's type changed from 24 to 25), user32-at-load.dll
-(the C runtime's import renamed to user32.dll, a name of the same length), delay-import.dll
+(the C runtime's import renamed to user32.dll, no longer than any of its names), delay-import.dll
 (a delay-import directory pointing at the import table), no-identification.dll (the
 identification text's first character changed), other-version.dll (the patch number of
 the version resource's file version raised by one) and other-machine.dll (the file header's
-machine swapped between x86 and x64, the rest left as it is); and for the mitigations,
+machine swapped between x86 and x64, x86 for ARM64, the rest left as it is); and for the
+mitigations,
 no-aslr.dll, no-dep.dll (their DllCharacteristics flag cleared), writable-code.dll (the code
 section made writable too), no-stack-protector.dll (linked to a copy of the debug file whose
-failure routine has another name), and for x86 no-seh-flag.dll (the NO_SEH flag cleared) and
+failure routine has another name; not for ARM64, whose debug file is a PDB), and for x86 no-seh-flag.dll (the NO_SEH flag cleared) and
 seh-handler.dll (a store to fs:[0], which registers a handler, written over code); for the
-debug file, wrong-debug-link.dll (the link's CRC changed); for the version resource,
+debug file, wrong-debug-link.dll (the link's CRC, or the PDB's GUID, changed); for the version resource,
 no-copyright.dll (the copyright line's first letter changed). The DLL's debug file is copied
 beside the copies, where their debug links find it."""
 import os
@@ -51,11 +52,13 @@ def other_machine(pe, data):
 
 
 def user32_at_load(pe, data):
-    entries = [e for e in pe.DIRECTORY_ENTRY_IMPORT if e.dll.lower() == b"msvcrt.dll"]
-    if len(entries) != 1:
-        sys.exit("expected one import of msvcrt.dll to rename, found %d" % len(entries))
+    # msvcrt.dll, or the first of the Universal C Runtime's API sets.
+    entries = [e for e in pe.DIRECTORY_ENTRY_IMPORT
+               if e.dll.lower() == b"msvcrt.dll" or e.dll.lower().startswith(b"api-ms-win-crt-")]
+    if not entries:
+        sys.exit("expected an import of the C runtime to rename, found none")
     offset = pe.get_offset_from_rva(entries[0].struct.Name)
-    data[offset:offset + 10] = b"user32.dll"
+    data[offset:offset + 11] = b"user32.dll\0"
 
 
 def delay_import(pe, data):
@@ -112,7 +115,16 @@ def link_section(pe):
     sys.exit("no debug link to change")
 
 
+def is_arm64(pe):
+    return pe.FILE_HEADER.Machine == pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_ARM64"]
+
+
 def wrong_debug_link(pe, data):
+    if is_arm64(pe):
+        # The first byte of the PDB's GUID in the CodeView record, after "RSDS".
+        record = next(d.entry for d in pe.DIRECTORY_ENTRY_DEBUG if d.struct.Type == 2)
+        data[record.get_file_offset() + 4] ^= 0x01
+        return
     section = link_section(pe)
     offset = section.PointerToRawData + section.get_data().index(b"\0") // 4 * 4 + 4
     data[offset] ^= 0x01
@@ -158,9 +170,15 @@ def main():
     global DLL, OUTPUT
     DLL, OUTPUT = sys.argv[1], sys.argv[2]
     os.makedirs(OUTPUT, exist_ok=True)
-    shutil.copy(DLL + ".debug", OUTPUT)
     faults = dict(FAULTS)
-    if pefile.PE(DLL, fast_load=True).FILE_HEADER.Machine == pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_I386"]:
+    machine = pefile.PE(DLL, fast_load=True).FILE_HEADER.Machine
+    if machine == pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_ARM64"]:
+        # Its debug file is a PDB, which the copies do not rewrite.
+        shutil.copy(os.path.splitext(DLL)[0] + ".pdb", OUTPUT)
+        del faults["no-stack-protector.dll"]
+    else:
+        shutil.copy(DLL + ".debug", OUTPUT)
+    if machine == pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_I386"]:
         faults.update(X86_FAULTS)
     for name, fault in faults.items():
         pe = pefile.PE(DLL)

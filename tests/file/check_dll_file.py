@@ -7,10 +7,12 @@ either. For the DLL and every program shipped beside it: the version resource, t
 mitigations of the table below, measured in the file, and the debug link to the debug file
 that keeps its symbols.
 
-    check_dll_file.py DLL x86|x64 [PROGRAM...]"""
+    check_dll_file.py DLL x86|x64|arm64 [PROGRAM...]"""
 import pathlib
 import re
+import shutil
 import struct
+import subprocess
 import sys
 import unittest
 import xml.etree.ElementTree as ET
@@ -22,12 +24,24 @@ DLL_PATH = None
 ARCHITECTURE = None
 PROGRAM_PATHS = []
 
-# What differs between the 32-bit and the 64-bit library: the machine and optional header,
-# the architecture's tag in the module name and identification text, the pointer's width,
-# and how the C compiler decorates a function's name.
+# The mingw-w64 builds import the C runtime as msvcrt.dll, the ARM64 build (Zig's mingw-w64
+# runtime) as the Universal C Runtime's API sets, which every ARM64 Windows has.
+MSVCRT = {"msvcrt.dll"}
+UCRT = {f"api-ms-win-crt-{part}-l1-1-0.dll"
+        for part in ("convert", "heap", "locale", "math", "private", "runtime", "stdio", "string", "time",
+                     "utility", "environment", "filesystem", "multibyte")}
+
+# What differs between the libraries: the machine and optional header, the architecture's
+# tag in the module name and identification text, the pointer's width, the C runtime's DLLs
+# (all of them, or only some of the API sets) and how the C compiler decorates a function's
+# name.
 ARCHITECTURES = {
-    "x86": {"machine": "IMAGE_FILE_MACHINE_I386", "magic": 0x10B, "tag": "X32", "pointer": "<I", "prefix": "_"},
-    "x64": {"machine": "IMAGE_FILE_MACHINE_AMD64", "magic": 0x20B, "tag": "X64", "pointer": "<Q", "prefix": ""},
+    "x86": {"machine": "IMAGE_FILE_MACHINE_I386", "magic": 0x10B, "tag": "X32", "pointer": "<I",
+            "runtime": MSVCRT, "runtime_complete": True, "prefix": "_"},
+    "x64": {"machine": "IMAGE_FILE_MACHINE_AMD64", "magic": 0x20B, "tag": "X64", "pointer": "<Q",
+            "runtime": MSVCRT, "runtime_complete": True, "prefix": ""},
+    "arm64": {"machine": "IMAGE_FILE_MACHINE_ARM64", "magic": 0x20B, "tag": "A64", "pointer": "<Q",
+              "runtime": UCRT, "runtime_complete": False, "prefix": ""},
 }
 
 # The exploit mitigations every shipped file of an architecture carries (True), lacks
@@ -39,13 +53,21 @@ MITIGATIONS = {
             "stack-protector": True, "control-flow-guard": False},
     "x64": {"aslr": True, "high-entropy-va": True, "dep": True, "no-writable-code": True, "safe-seh": None,
             "stack-protector": True, "control-flow-guard": False},
+    "arm64": {"aslr": True, "high-entropy-va": True, "dep": True, "no-writable-code": True, "safe-seh": None,
+              "stack-protector": True, "control-flow-guard": False},
 }
 # Why a mitigation is absent, or does not apply.
+TABLE_HANDLERS = "64-bit exception handlers are found through the .pdata tables, not registered on the stack"
 REASONS = {
-    "high-entropy-va": "a 32-bit address space has no high addresses to spread over",
-    "safe-seh": "x64 exception handlers are found through the .pdata tables, not registered on the stack",
-    "control-flow-guard": "GCC for mingw emits neither the guard checks nor the table of call targets",
+    "x86": {"high-entropy-va": "a 32-bit address space has no high addresses to spread over",
+            "control-flow-guard": "GCC for mingw emits neither the guard checks nor the table of call targets"},
+    "x64": {"safe-seh": TABLE_HANDLERS,
+            "control-flow-guard": "GCC for mingw emits neither the guard checks nor the table of call targets"},
+    "arm64": {"safe-seh": TABLE_HANDLERS,
+              "control-flow-guard": "Zig's link driver passes lld no /guard:cf, so no guard table is written"},
 }
+# LLVM's reader of the ARM64 files' PDB debug files.
+PDBUTIL = shutil.which("llvm-pdbutil") or "/usr/lib/llvm-14/bin/llvm-pdbutil"
 
 EXPORTS = [
     "GetBindingBios", "GetBindingHardDrive", "GetBindingMacAddress", "GetBindingMotherBoard",
@@ -53,14 +75,14 @@ EXPORTS = [
     "GetDisplayComputerName", "GetDisplayLocalIpV4", "GetDisplayUserName",
 ]
 # The C runtime stays: mingw's start-up code and the statically linked C++ runtime call it.
-LOAD_TIME_DLLS = {"kernel32.dll", "msvcrt.dll"}
+LOAD_TIME_DLLS = {"kernel32.dll"}
 # The release's one version number, as the build takes it.
 VERSION = re.search(r"project\(VekNativeSupport VERSION ([0-9]+\.[0-9]+\.[0-9]+)",
                     (pathlib.Path(__file__).resolve().parents[2] / "CMakeLists.txt").read_text()).group(1)
 # The names carry the architecture's tag (%s).
 LIBRARY = "VekNativeSupport%s"
 SYSTEM_DLLS = {"kernel32.dll", "advapi32.dll", "user32.dll", "ole32.dll", "oleaut32.dll",
-               "iphlpapi.dll", "ws2_32.dll", "msvcrt.dll"}
+               "iphlpapi.dll", "ws2_32.dll"} | MSVCRT | UCRT
 # The report program also reads the library's version resource.
 PROGRAM_DLLS = SYSTEM_DLLS | {"version.dll"}
 
@@ -101,8 +123,34 @@ def coff_symbols(pe):
     return symbols
 
 
-def debug_link(pe, path):
-    """The debug file the shipped file names, and whether its CRC is the one recorded."""
+def pdb_link(pe, path):
+    """The PDB file the shipped file's CodeView record names, and whether its GUID and age
+    are the ones recorded."""
+    records = [d.entry for d in getattr(pe, "DIRECTORY_ENTRY_DEBUG", []) if d.struct.Type == 2 and d.entry]
+    if len(records) != 1:
+        return None, False
+    debug = path.parent / records[0].PdbFileName.rstrip(b"\0").decode()
+    if not debug.is_file():
+        return debug, False
+    summary = subprocess.run([PDBUTIL, "dump", "-summary", debug], capture_output=True, text=True).stdout
+    guid = re.search(r"GUID: \{([0-9A-F-]+)\}", summary)
+    age = re.search(r"Age: (\d+)", summary)
+    recorded = (records[0].Signature_String.upper(), records[0].Age)
+    return debug, bool(guid and age) and recorded == (guid.group(1).replace("-", "") + age.group(1), int(age.group(1)))
+
+
+def pdb_symbols(debug):
+    """The PDB's public symbols as a map from name to (section number, offset)."""
+    publics = subprocess.run([PDBUTIL, "dump", "-publics", debug], capture_output=True, text=True).stdout
+    return {name: (int(section), int(offset)) for name, section, offset in
+            re.findall(r"S_PUB32 \[size = \d+\] `([^`]+)`\n\s+flags = [^,]+, addr = (\d+):(\d+)", publics)}
+
+
+def debug_link(pe, path, architecture):
+    """The debug file the shipped file names, and whether its CRC (its GUID and age, for
+    the ARM64 files' PDB) is the one recorded."""
+    if architecture == "arm64":
+        return pdb_link(pe, path)
     sections = [s for s in pe.sections if section_name(pe, s) == ".gnu_debuglink"]
     if len(sections) != 1:
         return None, False
@@ -120,8 +168,13 @@ class ShippedFile:
         self.path = pathlib.Path(path)
         self.pe = pefile.PE(str(path))
         self.architecture = architecture
-        self.debug, self.debug_matches = debug_link(self.pe, self.path)
-        self.symbols = coff_symbols(pefile.PE(str(self.debug))) if self.debug and self.debug.is_file() else {}
+        self.debug, self.debug_matches = debug_link(self.pe, self.path, architecture)
+        if not (self.debug and self.debug.is_file()):
+            self.symbols = {}
+        elif self.debug.suffix == ".pdb":
+            self.symbols = pdb_symbols(self.debug)
+        else:
+            self.symbols = coff_symbols(pefile.PE(str(self.debug)))
         self.code = [s for s in self.pe.sections if s.Characteristics & MEM_EXECUTE]
 
     def registers_frame_handlers(self):
@@ -145,6 +198,14 @@ class ShippedFile:
         calls = 0
         for code in self.code:
             data = code.get_data()
+            if self.architecture == "arm64":
+                # BL: 0b100101 and a signed word offset from the instruction.
+                for at in range(0, len(data) - 3, 4):
+                    (word,) = struct.unpack_from("<I", data, at)
+                    if word >> 26 == 0b100101:
+                        offset = (word & 0x3FFFFFF) - ((word & 0x2000000) << 1)
+                        calls += code.VirtualAddress + at + 4 * offset == target
+                continue
             for match in re.finditer(rb"\xE8", data):
                 at = match.start()
                 if at + 5 <= len(data):
@@ -229,7 +290,13 @@ class DllFile(unittest.TestCase):
 
     def test_imports_at_load_only_kernel32_and_the_c_runtime(self):
         imported = {entry.dll.decode().lower() for entry in self.pe.DIRECTORY_ENTRY_IMPORT}
-        self.assertEqual(imported, LOAD_TIME_DLLS)
+        runtime = self.architecture["runtime"]
+        self.assertIn("kernel32.dll", imported)
+        self.assertLessEqual(imported - LOAD_TIME_DLLS, runtime)
+        if self.architecture["runtime_complete"]:
+            self.assertEqual(imported, LOAD_TIME_DLLS | runtime)
+        else:
+            self.assertTrue(imported & runtime, "no C runtime imported")
 
     def test_has_no_delay_import_table(self):
         directory = self.pe.OPTIONAL_HEADER.DATA_DIRECTORY[
@@ -251,7 +318,8 @@ class ShippedFiles(unittest.TestCase):
         print(f"\n{'mitigation':20} {'expected':9} " + " ".join(f"{f.path.name:>24}" for f in self.files))
         measured = [file.mitigations() for file in self.files]
         for name, wanted in expected.items():
-            reason = f"  ({REASONS[name]})" if name in REASONS and not wanted else ""
+            reasons = REASONS[ARCHITECTURE]
+            reason = f"  ({reasons[name]})" if name in reasons and not wanted else ""
             print(f"{name:20} {str(wanted):9} " + " ".join(f"{str(m[name]):>24}" for m in measured) + reason)
         for file, found in zip(self.files, measured):
             for name, wanted in expected.items():

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """What third-party code each shipped file holds, read from its own link: the link map names
 every object and archive member the linker took (cmake/ReleaseFile.cmake writes FILE.map
-beside FILE), and the line tables of the debug file (FILE.debug) name the headers whose code
-was compiled in, for the header-only libraries. The Debian package that owns each of those
-files gives the component's version and its copyright file, whose text goes into the
-notices. A linked file that no rule below claims stops the package: nothing is left out and
+beside FILE; for the ARM64 files, whose linker writes no map, the module list of the PDB
+file names them), and the line tables of the debug file (FILE.debug, or the PDB) name the
+headers whose code was compiled in, for the header-only libraries. The package that owns
+each of those files gives the component's version and its licence text: a Debian package
+(its copyright file), or the PyPI package of the virtual environment the file lies in (Zig's
+toolchain, with the licence files it ships). A linked file that no rule below claims stops the package: nothing is left out and
 nothing is named that was not linked.
 
     third_party.py notices FILE...    prints the notices for the given shipped files
@@ -31,7 +33,7 @@ class Rule:
     packages: str
     files: str
     licence: str
-    texts: tuple = ()
+    texts: tuple = ()   # absolute, or inside a PyPI package's own folder
     # For a header-only library: what its headers' path looks like in the line tables, and
     # the header whose owner gives the package.
     marker: bytes = b""
@@ -49,6 +51,13 @@ RULES = [
     Rule("winpthreads", r"mingw-w64-.*-dev", r"libpthread\.a|libwinpthread\.a", "MIT AND BSD-3-Clause"),
     # The start-up code, its helpers and the import libraries of the system DLLs.
     Rule("mingw-w64-crt", r"mingw-w64-.*-dev", r"[^/]+\.[ao]", "ZPL-2.1 AND LicenseRef-mingw-w64-public-domain"),
+    # Zig's toolchain builds these from the sources it ships, into its cache.
+    Rule("libc++", r"pypi:ziglang", r"c\+\+\.lib|c\+\+abi\.lib", "Apache-2.0 WITH LLVM-exception",
+         ("lib/libcxx/LICENSE.TXT", "lib/libcxxabi/LICENSE.TXT")),
+    Rule("libunwind", r"pypi:ziglang", r"unwind\.lib", "Apache-2.0 WITH LLVM-exception", ("lib/libunwind/LICENSE.TXT",)),
+    Rule("zig-runtime", r"pypi:ziglang", r"compiler_rt\.lib|zigc\.lib|ubsan_rt\.lib", "MIT", ("LICENSE",)),
+    Rule("mingw-w64-crt", r"pypi:ziglang", r"[^/]+\.(lib|obj)", "ZPL-2.1 AND LicenseRef-mingw-w64-public-domain",
+         ("lib/libc/mingw/COPYING",)),
     Rule("nlohmann-json", r"nlohmann-json3-dev", r"", "MIT", marker=b"third-party/include/nlohmann/",
          header="/usr/include/nlohmann/json.hpp"),
 ]
@@ -58,20 +67,46 @@ ARCHIVE_MEMBER = re.compile(r"(?<!\S)(/[^\s()]+\.a)\([^)]+\)")
 OBJECT = re.compile(r"(?<!\S)(/[^\s()]+\.o)(?=\s|$)", re.M)
 
 
-def linked_files(map_path):
+PDBUTIL = shutil.which("llvm-pdbutil") or "/usr/lib/llvm-14/bin/llvm-pdbutil"
+
+
+def debug_file(path):
+    pdb = path.with_suffix(".pdb")
+    return pdb if pdb.is_file() else pathlib.Path(f"{path}.debug")
+
+
+def linked_files(path):
     """The absolute paths of the archives the link took members from and of the objects it
-    loaded; the project's own (relative to the build folder) are left out."""
-    text = pathlib.Path(map_path).read_text(errors="replace")
+    loaded; the project's own (in the build folder) are left out."""
+    pdb = path.with_suffix(".pdb")
+    if pdb.is_file():
+        modules = subprocess.run([PDBUTIL, "dump", "-modules", pdb], check=True, capture_output=True,
+                                 text=True).stdout
+        found = {p for p in re.findall(r"Obj: `([^`]+)`", modules) if p.startswith("/")}
+        return {p for p in found if not pathlib.Path(p).is_relative_to(path.parent)}
+    text = pathlib.Path(f"{path}.map").read_text(errors="replace")
     found = set(ARCHIVE_MEMBER.findall(text)) | set(OBJECT.findall(text))
-    return {os.path.normpath(path) for path in found}
+    return {os.path.normpath(p) for p in found}
+
+
+def python_package(path):
+    """pypi:NAME for a file inside a virtual environment of one PyPI package (with pip's own
+    left aside), and that package's folder and version; None elsewhere."""
+    for folder in pathlib.Path(path).parents:
+        if (folder / "pyvenv.cfg").is_file():
+            infos = [i for i in folder.glob("lib/python3*/site-packages/*.dist-info")
+                     if not i.name.startswith(("pip-", "setuptools-"))]
+            if len(infos) == 1:
+                name, version = infos[0].name[:-len(".dist-info")].rsplit("-", 1)
+                return f"pypi:{name}", infos[0].parent / name, version
+    return None
 
 
 def owners(paths):
     """Maps each path to the Debian package that installed it (None when none did)."""
-    result = dict.fromkeys(paths)
-    if not paths:
-        return result
-    listed = subprocess.run(["dpkg-query", "-S", *sorted(paths)], capture_output=True, text=True).stdout
+    result = {path: (python_package(path) or (None,))[0] for path in paths}
+    debian = sorted(path for path, package in result.items() if package is None)
+    listed = subprocess.run(["dpkg-query", "-S", *debian], capture_output=True, text=True).stdout if debian else ""
     for line in listed.splitlines():
         package, _, path = line.partition(": ")
         if path in result:
@@ -79,7 +114,9 @@ def owners(paths):
     return result
 
 
-def package_version(package):
+def package_version(package, example=None):
+    if package.startswith("pypi:"):
+        return python_package(example)[2]
     return subprocess.run(["dpkg-query", "-W", "-f", "${Version}", package], check=True,
                           capture_output=True, text=True).stdout
 
@@ -109,13 +146,13 @@ def components(shipped):
     """The components linked into the shipped files: a map from the path in the package
     (x86/VekReport.exe) to its local file, to a sorted list of Component. Exits with one
     line naming the first linked file no rule claims."""
-    per_file = {name: linked_files(f"{path}.map") for name, path in shipped.items()}
+    per_file = {name: linked_files(path) for name, path in shipped.items()}
     headers = {rule.header for rule in RULES if rule.marker}
     owner = owners(set().union(headers, *per_file.values()))
     found = {}
     for name, path in shipped.items():
         claims = [(rule_for(owner[p], p), owner[p], p) for p in sorted(per_file[name])]
-        debug = pathlib.Path(f"{path}.debug").read_bytes()
+        debug = debug_file(path).read_bytes()
         claims += [(rule, owner[rule.header], rule.header) for rule in RULES
                    if rule.marker and rule.marker in debug]
         for rule, package, linked in claims:
@@ -123,14 +160,19 @@ def components(shipped):
                 sys.exit(f"{name} links {linked} ({package or 'from no Debian package'}), which no rule in "
                          f"{pathlib.Path(__file__).name} names with its licence")
             component = found.setdefault(f"{rule.name}@{package}",
-                                         Component(rule, package, package_version(package)))
+                                         Component(rule, package, package_version(package, linked)))
             component.files.add(linked)
             component.linked_into.add(name)
     return sorted(found.values(), key=lambda c: c.key)
 
 
-def copyright_file(package):
-    return pathlib.Path(f"/usr/share/doc/{package}/copyright")
+def licence_texts(component):
+    """The licence files of a component: a Debian package's copyright file and the texts it
+    refers to, or the files of a PyPI package's own folder."""
+    if component.package.startswith("pypi:"):
+        folder = python_package(next(iter(component.files)))[1]
+        return [folder / text for text in component.rule.texts]
+    return [pathlib.Path(f"/usr/share/doc/{component.package}/copyright"), *map(pathlib.Path, component.rule.texts)]
 
 
 def notices(found):
@@ -138,15 +180,17 @@ def notices(found):
     once, with the components it covers."""
     lines = ["Third-party code linked statically into the files of this package", "",
              "Written at release time from the links' own maps and line tables. Each component",
-             "names the files it came from, the Debian package that provided them, the package's",
-             "files it is linked into, and its licence (SPDX); the licence texts follow.", ""]
+             "names the files it came from, the Debian or PyPI package that provided them, the",
+             "package's files it is linked into, and its licence (SPDX); the licence texts follow.", ""]
     texts = {}
     for component in found:
-        lines += [f"{component.rule.name} {component.version} (Debian package {component.package})",
+        source = (f"PyPI package {component.package[5:]}" if component.package.startswith("pypi:")
+                  else f"Debian package {component.package}")
+        lines += [f"{component.rule.name} {component.version} ({source})",
                   f"  licence: {component.rule.licence}",
                   f"  linked into: {', '.join(sorted(component.linked_into))}",
                   f"  from: {', '.join(sorted(pathlib.Path(f).name for f in component.files))}", ""]
-        for text in (copyright_file(component.package), *map(pathlib.Path, component.rule.texts)):
+        for text in licence_texts(component):
             texts.setdefault(text.read_text(), []).append(f"{component.rule.name} ({text})")
     for text, covered in texts.items():
         covered = sorted(set(covered))
@@ -155,24 +199,29 @@ def notices(found):
 
 
 def purl(package, version):
+    if package.startswith("pypi:"):
+        return f"pkg:pypi/{package[5:]}@{urllib.parse.quote(version, safe='')}"
     return f"pkg:deb/debian/{package}@{urllib.parse.quote(version, safe='')}"
 
 
 def tool_components(paths):
-    """The Debian packages that provided the build's programs (compiler, linker, resource
-    compiler, objcopy, dlltool, CMake), once each, with their versions."""
+    """The Debian or PyPI packages that provided the build's programs (compiler, linker,
+    resource compiler, objcopy, dlltool, CMake), once each, with their versions."""
     resolved = {path: os.path.realpath(shutil.which(path) or path) for path in paths}
     owner = owners(set(paths) | set(resolved.values()))
     packages = {}
     for path, real in resolved.items():
         package = owner[path] or owner[real]
         if package is None:
-            sys.exit(f"the build tool {path} comes from no Debian package")
-        packages.setdefault(package, set()).add(pathlib.Path(path).name)
-    return [{"type": "application", "bom-ref": f"tool:{package}", "name": package,
-             "version": package_version(package), "purl": purl(package, package_version(package)),
-             "description": "provides " + ", ".join(sorted(programs))}
-            for package, programs in sorted(packages.items())]
+            sys.exit(f"the build tool {path} comes from no Debian or PyPI package")
+        packages.setdefault(package, {"programs": set(), "example": path})["programs"].add(pathlib.Path(path).name)
+    tools = []
+    for package, found in sorted(packages.items()):
+        version = package_version(package, found["example"])
+        tools.append({"type": "application", "bom-ref": f"tool:{package}", "name": package.removeprefix("pypi:"),
+                      "version": version, "purl": purl(package, version),
+                      "description": "provides " + ", ".join(sorted(found["programs"]))})
+    return tools
 
 
 def bill_of_materials(product, version, files, found, tools):
@@ -201,7 +250,7 @@ def bill_of_materials(product, version, files, found, tools):
 
 
 def main(paths):
-    shipped = {pathlib.Path(p).name: pathlib.Path(p) for p in paths}
+    shipped = {pathlib.Path(p).name: pathlib.Path(p).resolve() for p in paths}
     print(notices(components(shipped)), end="")
 
 
