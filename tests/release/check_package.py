@@ -97,8 +97,15 @@ class Package(unittest.TestCase):
                         self.fail(f"{' '.join(map(str, command))} failed:\n{error.stdout}")
                 print(result.stdout, end="")
                 if not runs:
-                    for host in ("c_host.exe", "msvc_host.exe"):
-                        self.assertTrue((self.root / architecture / host).is_file(), f"{host} not linked")
+                    # A linker takes import libraries of another machine: check what it made.
+                    folder = self.root / architecture
+                    library = ARCHITECTURES[architecture][0]
+                    linked = [folder / name for name in (f"{library}.lib", f"lib{library}.dll.a",
+                                                         "c_host.exe", "msvc_host.exe")]
+                    result = subprocess.run([sys.executable, SOURCE_ROOT / "tests/file/check_links.py",
+                                             architecture, f"{library}.dll", *map(str, linked)],
+                                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+                    self.assertEqual(result.returncode, 0, result.stdout)
 
     def test_report_program_runs_beside_the_unpacked_dll(self):
         for architecture in self.sets():
