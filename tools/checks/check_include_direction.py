@@ -13,7 +13,7 @@ import re
 import sys
 
 # Which top-level folders the files of each folder may include from. Includes written
-# relative to a test's own folder ("fakes/...", "TestBytes.h") are not layer includes.
+# through the tests' own include folder ("fakes/...") are not layer includes.
 ALLOWED = {
     "support": {"support"},
     "collectors": {"support", "collectors"},

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "StandardDigestCases.h"
-#include "TestBytes.h"
+#include "fakes/TestBytes.h"
 
 namespace vek {
 namespace {

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <string>
 
-#include "TestBytes.h"
 #include "boundary/ExportCall.h"
 #include "fakes/FakeAccountPlatform.h"
+#include "fakes/TestBytes.h"
 
 namespace vek {
 namespace {

@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "TestBytes.h"
+#include "fakes/TestBytes.h"
 
 namespace vek {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "DriveTestDevices.h"
-#include "TestBytes.h"
+#include "fakes/TestBytes.h"
 
 namespace vek {
 namespace {

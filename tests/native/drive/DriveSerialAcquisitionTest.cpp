@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "DriveTestDevices.h"
-#include "TestBytes.h"
 #include "drive/DriveSerialAcquisition.h"
+#include "fakes/TestBytes.h"
 
 namespace vek {
 namespace {

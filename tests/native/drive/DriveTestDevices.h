@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "TestBytes.h"
 #include "drive/DriveSerialAcquisition.h"
 #include "fakes/FakeDevicePlatform.h"
+#include "fakes/TestBytes.h"
 
 namespace vek::test {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "TestBytes.h"
+#include "fakes/TestBytes.h"
 
 namespace vek {
 namespace {

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "TestBytes.h"
+#include "fakes/TestBytes.h"
 
 namespace vek::fake {
 
