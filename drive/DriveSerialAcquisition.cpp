@@ -4,7 +4,7 @@
 #include <atomic>
 
 #include "drive/DescriptorQuery.h"
-#include "drive/DevicePlatform.h"
+#include "drive/DriveQueryPlatform.h"
 #include "drive/IdentifyQueries.h"
 #include "drive/LegacyDriverQuery.h"
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "boundary/Sha256.h"
+#include "boundary/LibraryDigest.h"
 #include "fakes/TestBytes.h"
 
 namespace vek {

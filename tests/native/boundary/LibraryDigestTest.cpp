@@ -1,4 +1,4 @@
-#include "boundary/Sha256.h"
+#include "boundary/LibraryDigest.h"
 
 #include <gtest/gtest.h>
 
