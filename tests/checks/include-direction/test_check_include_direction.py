@@ -11,7 +11,7 @@ import sys
 HERE = pathlib.Path(__file__).resolve().parent
 
 EXPECTED = [
-    "drive/DriveQueryPlatformWindows.cpp:5: drive/ includes drive/DeviceAccess.h from above: "
+    "drive/DriveQueryPlatformWindows.cpp:3: drive/ includes drive/DeviceAccess.h from above: "
     "offers and device access over parsing and platform",
     "drive/IdentifyRecord.cpp:4: drive/ includes collectors/InstallationPlatform.h",
     "drive/IdentifyRecord.cpp:6: drive/ includes drive/DriveSerialAcquisition.h from above: "
