@@ -1,8 +1,13 @@
 # What the two Zig cross builds share; the toolchain file of each sets VEK_ZIG_TARGET (the
 # wrappers' prefix), CMAKE_SYSTEM_NAME and CMAKE_SYSTEM_PROCESSOR, then includes this.
 # tools/setup/install-dependencies.sh puts the pinned Zig and one wrapper per target into
-# VEK_ZIG_ENV, by default the build folder's zig/; the Makefile names its own.
-set(VEK_ZIG_ENV "${CMAKE_CURRENT_LIST_DIR}/../build/zig" CACHE PATH "Zig's virtual environment")
+# VEK_ZIG_ENV (from the environment, as the Makefile exports it, or by default the build
+# folder's zig/).
+if(DEFINED ENV{VEK_ZIG_ENV})
+  set(VEK_ZIG_ENV "$ENV{VEK_ZIG_ENV}" CACHE PATH "Zig's virtual environment")
+else()
+  set(VEK_ZIG_ENV "${CMAKE_CURRENT_LIST_DIR}/../build/zig" CACHE PATH "Zig's virtual environment")
+endif()
 cmake_path(ABSOLUTE_PATH VEK_ZIG_ENV NORMALIZE)
 # Test projects of the compiler checks read the toolchain file again and need the folder too.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES VEK_ZIG_ENV)

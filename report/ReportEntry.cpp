@@ -4,8 +4,8 @@
 #include <ctime>
 #include <stdexcept>
 
-#include "boundary/Sha256.h"
-#include "collectors/AccountValues.h"
+#include "boundary/LibraryDigest.h"
+#include "collectors/InstallationValues.h"
 #include "collectors/ProcessorSignature.h"
 #include "report/ReportText.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "TestBytes.h"
+#include "fakes/TestBytes.h"
 #include "collectors/ProcessorSignature.h"
 #include "fakes/FakeProcessorPlatform.h"
 

@@ -5,9 +5,9 @@
 #include <sstream>
 #include <string>
 
-#include "boundary/Sha256.h"
-#include "fakes/FakeAccountPlatform.h"
-#include "fakes/FakeDevicePlatform.h"
+#include "boundary/LibraryDigest.h"
+#include "fakes/FakeDriveQueryPlatform.h"
+#include "fakes/FakeInstallationPlatform.h"
 #include "fakes/FakeNetworkPlatform.h"
 #include "fakes/FakeProcessorPlatform.h"
 #include "fakes/FakeWmiPlatform.h"
@@ -180,7 +180,7 @@ TEST(FindIdentificationText, ReadsTheUtf16TextAfterItsMarker) {
 TEST(CollectForReport, KnowsTheCollectorOfEveryExport) {
     fake::ResetWmi();
     fake::ResetNetwork();
-    fake::ResetDevices();
+    fake::ResetDriveQuery();
     for (const ExportEntry& entry : ExportTable) {
         SCOPED_TRACE(entry.Name);
         EXPECT_NO_THROW(CollectForReport(entry));
