@@ -87,9 +87,9 @@ def main(output_dir, *build_dirs):
             print(f"unsigned: no certificate named ({signing.PKCS12}, {signing.PASSWORD}); the files are as built",
                   file=sys.stderr)
         else:
-            print(signer.describe(), file=sys.stderr)
             for path in sorted(shipped):
                 files[path] = signer.sign(path, files[path], f"{pathlib.Path(path).stem} {version}")
+            print(f"signed {len(shipped)} files, {signer.describe()}", file=sys.stderr)
     except signing.SigningError as error:
         sys.exit(f"make_package.py: {error}")
     found = third_party.components(shipped)

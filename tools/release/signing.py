@@ -27,7 +27,8 @@ def checksum_offset(data):
 
 
 def run(command, **options):
-    return subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True, text=True, **options)
+    options.setdefault("stdin", None if "input" in options else subprocess.DEVNULL)
+    return subprocess.run(command, capture_output=True, text=True, **options)
 
 
 def last_line(result):
@@ -75,7 +76,7 @@ class Signer:
 
     def describe(self):
         stamped = f", time-stamped by {self.timestamp_url}" if self.timestamp_url else ", without a time stamp"
-        return f"signing with {self.pkcs12}{stamped}"
+        return f"with {self.pkcs12}{stamped}"
 
     def sign(self, name, data, description):
         """The signed bytes of one file; the signature removed again must give the same bytes
