@@ -1,5 +1,7 @@
 #include "fakes/FakeProcessorPlatform.h"
 
+#include "fakes/FailurePoints.h"
+
 namespace vek::fake {
 
 namespace {
@@ -13,7 +15,9 @@ void ResetProcessor() { state = ProcessorPlatform(); }
 
 namespace vek::platform {
 
+// The instruction cannot fail: no failure point.
 CpuidResult ReadCpuid(std::uint32_t leaf) {
+    const fake::FakeCall call;
     auto& s = fake::Processor();
     s.asked.push_back(leaf);
     const auto found = s.leaves.find(leaf);
