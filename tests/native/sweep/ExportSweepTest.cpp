@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,14 +17,17 @@
 #include "collectors/ProcessorSignature.h"
 #include "collectors/WmiProperties.h"
 #include "drive/DriveSerialAcquisition.h"
+#include "fakes/FailurePoints.h"
 #include "fakes/FakeDriveQueryPlatform.h"
 #include "fakes/FakeInstallationPlatform.h"
 #include "fakes/FakeNetworkPlatform.h"
 #include "fakes/FakeProcessorPlatform.h"
+#include "fakes/FakeSystemLibraryPlatform.h"
 #include "fakes/FakeWmiPlatform.h"
 #include "fakes/TestBytes.h"
 #include "native/drive/DriveTestDevices.h"
 #include "support/ExportTable.h"
+#include "support/SystemLibrary.h"
 
 namespace vek {
 namespace {
@@ -415,6 +419,43 @@ TEST(FaultSweep, EveryExportOfTheLibraryIsSweptWithItsFraming) {
 
 TEST(FaultSweep, EachFailurePointOfEveryExportGivesWhatItsContractSays) {
     for (const ExportSweep& sweep : Sweeps()) sweep::RunSweep(sweep);
+}
+
+// The binding of a system DLL, which every export's platform calls go through on Windows:
+// all or none at every failure point, and no allocation on any road.
+TEST(FaultSweep, TheBindingOfASystemLibraryFailsWholeAtEachPointAndAllocatesNothing) {
+    constexpr const char* names[] = {"GetUserNameA", "RegOpenKeyExA"};
+    for (const bool searchFlagKnown : {true, false}) {
+        SCOPED_TRACE(searchFlagKnown ? "a loader that knows the search flag" : "a loader before the flag");
+        auto bind = [&](std::size_t failAt) {
+            fake::ResetSystemLibraries();
+            fake::SystemLibraries().searchFlagKnown = searchFlagKnown;
+            platform::SystemFunction functions[2] = {};
+            fake::ArmFailurePoints(failAt);
+            const bool bound = BindSystemLibrary("advapi32.dll", names, functions);
+            return std::make_pair(bound, fake::DisarmFailurePoints());
+        };
+        const auto [bound, clean] = bind(0);
+        EXPECT_TRUE(bound);
+        const std::vector<std::string> points =
+            searchFlagKnown
+                ? std::vector<std::string>{"LoadLibraryExA advapi32.dll", "GetProcAddress advapi32.dll!GetUserNameA",
+                                           "GetProcAddress advapi32.dll!RegOpenKeyExA"}
+                : std::vector<std::string>{"LoadLibraryExA advapi32.dll", "GetSystemDirectoryA",
+                                           "LoadLibraryExA C:\\windows\\system32\\advapi32.dll",
+                                           "GetProcAddress advapi32.dll!GetUserNameA",
+                                           "GetProcAddress advapi32.dll!RegOpenKeyExA"};
+        EXPECT_EQ(clean.Labels, points);  // no allocation among them
+        for (std::size_t point = 1; point <= clean.Labels.size(); ++point) {
+            SCOPED_TRACE(clean.Labels[point - 1]);
+            const auto [boundNow, run] = bind(point);
+            // A loader that knows no flag refuses it as an invalid parameter; one that fails
+            // with another error is not asked again by path.
+            EXPECT_FALSE(boundNow);
+            EXPECT_EQ(run.Failed, point);
+            EXPECT_EQ(std::count(run.Labels.begin(), run.Labels.end(), "operator new"), 0);
+        }
+    }
 }
 
 }  // namespace
