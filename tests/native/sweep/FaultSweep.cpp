@@ -112,7 +112,7 @@ void ResetEveryFake() {
     fake::ResetWmi();
 }
 
-SweepCount RunSweep(const ExportSweep& sweep) {
+void RunSweep(const ExportSweep& sweep) {
     SCOPED_TRACE(sweep.Name);
     std::vector<Expectation> table = sweep.Table;
     table.push_back(Untouched(AllocationLabel));
@@ -125,21 +125,18 @@ SweepCount RunSweep(const ExportSweep& sweep) {
     for (const std::string& held : Leftovers(clean, platform::PriorityNormal)) {
         ADD_FAILURE() << "the run without a failure: " << held;
     }
-    SweepCount count;
-    if (clean.Overrun) return count;  // its points are no list to sweep
+    if (clean.Overrun) return;  // its points are no list to sweep
 
     std::map<std::string, int> seen;
+    std::size_t platformCalls = 0;
+    std::size_t allocations = 0;
     // A failure may send the export down a longer road (the next method of the drive chain),
     // never down an endless one.
     const std::size_t budget = 20 * clean.Labels.size() + 1000;
     for (std::size_t point = 1; point <= clean.Labels.size(); ++point) {
         const std::string& label = clean.Labels[point - 1];
         const int occurrence = ++seen[label];
-        if (label == AllocationLabel) {
-            ++count.Allocations;
-        } else {
-            ++count.PlatformCalls;
-        }
+        ++(label == AllocationLabel ? allocations : platformCalls);
         SCOPED_TRACE("failure point " + std::to_string(point) + ": " + label + " #" + std::to_string(occurrence));
 
         const fake::FailurePointRun run = RunOnce(sweep, point, budget, buffer);
@@ -170,8 +167,7 @@ SweepCount RunSweep(const ExportSweep& sweep) {
         if (!reached[row]) ADD_FAILURE() << "no failure point reached the table's row for " << table[row].Call;
     }
     std::printf("[  SWEEP   ] %s: %zu failure points, %zu platform calls and %zu allocations\n", sweep.Name.c_str(),
-                count.PlatformCalls + count.Allocations, count.PlatformCalls, count.Allocations);
-    return count;
+                platformCalls + allocations, platformCalls, allocations);
 }
 
 }  // namespace vek::sweep

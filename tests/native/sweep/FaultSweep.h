@@ -47,14 +47,10 @@ struct ExportSweep {
     std::vector<Expectation> Table;      // an allocation's row, untouched, is added to every table
 };
 
-struct SweepCount {
-    std::size_t PlatformCalls = 0;
-    std::size_t Allocations = 0;
-};
-
 // Runs the sweep and records a test failure for every point whose run breaks a rule, for a
-// point the table does not state, and for a row of the table that no point reached.
-SweepCount RunSweep(const ExportSweep& sweep);
+// point the table does not state, and for a row of the table that no point reached. Prints
+// how many points of each kind it covered.
+void RunSweep(const ExportSweep& sweep);
 
 // Every fake fresh: no device, key, object, adapter or answer scripted.
 void ResetEveryFake();
