@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "drive/DriveSerialOffers.h"
 #include "fakes/TestBytes.h"
 
 namespace vek {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "drive/DriveSerialOffers.h"
 #include "fakes/TestBytes.h"
 
 namespace vek {
