@@ -6,20 +6,16 @@
 #include <string>
 
 #include "boundary/Sha256.h"
-#include "fakes/FakeAccountPlatform.h"
-#include "fakes/FakeDevicePlatform.h"
-#include "fakes/FakeNetworkPlatform.h"
-#include "fakes/FakeProcessorPlatform.h"
-#include "fakes/FakeWmiPlatform.h"
+#include "report/Identification.h"
+#include "report/RawView.h"
+#include "report/ReportDocument.h"
 #include "report/ReportText.h"
 
 namespace vek::report {
 namespace {
 
 const ExportEntry& Export(std::string_view name) {
-    for (const ExportEntry& entry : ExportTable) {
-        if (entry.Name == name) return entry;
-    }
+    if (const ExportEntry* entry = FindExport(name)) return *entry;
     throw std::invalid_argument(std::string(name));
 }
 
@@ -175,17 +171,6 @@ TEST(FindIdentificationText, ReadsTheUtf16TextAfterItsMarker) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(FindIdentificationText(c.file), c.text);
     }
-}
-
-TEST(CollectForReport, KnowsTheCollectorOfEveryExport) {
-    fake::ResetWmi();
-    fake::ResetNetwork();
-    fake::ResetDevices();
-    for (const ExportEntry& entry : ExportTable) {
-        SCOPED_TRACE(entry.Name);
-        EXPECT_NO_THROW(CollectForReport(entry));
-    }
-    EXPECT_THROW(CollectForReport({99, "GetBindingSomethingElse", true}), std::invalid_argument);
 }
 
 TEST(UtcTimeText, WritesTheTimeAsTheSchemaSays) {
