@@ -9,7 +9,7 @@
 #include <string>
 
 #include "ReportCases.h"
-#include "boundary/Sha256.h"
+#include "boundary/LibraryDigest.h"
 #include "report/ReportEntry.h"
 #include "report/ReportText.h"
 

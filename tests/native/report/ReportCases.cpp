@@ -4,7 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "boundary/Sha256.h"
+#include "boundary/LibraryDigest.h"
 #include "report/JsonFields.h"
 #include "report/ReportEntry.h"
 #include "report/ReportText.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "TestBytes.h"
+#include "fakes/TestBytes.h"
 
 namespace vek::fake {
 

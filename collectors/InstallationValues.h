@@ -1,5 +1,8 @@
 #pragma once
 
+// The values of the Windows installation and of the account that runs it: the product id,
+// the user and computer names and the display adapter's device id.
+
 #include <cstdint>
 
 #include "support/AttributeBytes.h"

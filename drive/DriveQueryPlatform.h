@@ -1,8 +1,10 @@
 #pragma once
 
-// The platform calls behind the drive query methods. The Windows side passes each straight
-// through to the Windows function named beside it and decides nothing; native tests link a
-// scripted fake instead.
+// The platform calls behind the drive query: the devices its methods open and ask, and
+// around them the process-wide drive storage lock, the message box, the process's priority
+// class, the platform family and the calling thread's id. The Windows side passes each
+// straight through to the Windows function named beside it and decides nothing; native
+// tests link a scripted fake instead.
 
 #include <cstdint>
 

@@ -1,8 +1,9 @@
 #pragma once
 
-// The platform calls behind the installation and account collectors. The Windows side
-// passes each straight through to the Windows function named beside it and decides
-// nothing; native tests link a scripted fake instead.
+// The platform calls behind the installation and account collectors: the user and
+// computer names, the OS version, the registry value of the product id and the display
+// adapter. The Windows side passes each straight through to the Windows function named
+// beside it and decides nothing; native tests link a scripted fake instead.
 //
 // The advapi32 and user32 functions are bound on first use (support/SystemLibrary.h). Where
 // their DLL cannot be bound a call does nothing and fails: false, NoRegistryKey or

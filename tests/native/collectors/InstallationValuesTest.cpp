@@ -1,13 +1,13 @@
-#include "collectors/AccountValues.h"
+#include "collectors/InstallationValues.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
-#include "TestBytes.h"
 #include "boundary/ExportCall.h"
-#include "fakes/FakeAccountPlatform.h"
+#include "fakes/FakeInstallationPlatform.h"
+#include "fakes/TestBytes.h"
 
 namespace vek {
 namespace {
@@ -17,11 +17,11 @@ using test::Bytes;
 constexpr long ErrorMoreData = 234;
 constexpr long ErrorAccessDenied = 5;
 
-class AccountValues : public ::testing::Test {
+class InstallationValues : public ::testing::Test {
 protected:
-    void SetUp() override { fake::ResetAccount(); }
-    void TearDown() override { EXPECT_EQ(fake::Account().keysOpen, 0) << "a registry key was left open"; }
-    fake::AccountPlatform& platform() { return fake::Account(); }
+    void SetUp() override { fake::ResetInstallation(); }
+    void TearDown() override { EXPECT_EQ(fake::Installation().keysOpen, 0) << "a registry key was left open"; }
+    fake::InstallationPlatform& platform() { return fake::Installation(); }
 };
 
 TEST(ProductIdKeyPath, ChoosesTheKeyByVersion) {
@@ -40,19 +40,19 @@ TEST(ProductIdKeyPath, ChoosesTheKeyByVersion) {
     }
 }
 
-TEST_F(AccountValues, UserNameKeepsItsTerminator) {
+TEST_F(InstallationValues, UserNameKeepsItsTerminator) {
     platform().userNameBytes = std::string("ab\0", 3);
     platform().userNameCount = 3;
     EXPECT_EQ(CollectUserName(), Bytes(std::string("ab\0", 3)));
     EXPECT_EQ(platform().userNameCountOffered, 256u);
 }
 
-TEST_F(AccountValues, UserNameIsEmptyWhenTheCallFails) {
+TEST_F(InstallationValues, UserNameIsEmptyWhenTheCallFails) {
     platform().userNameOk = false;
     EXPECT_TRUE(CollectUserName().empty());
 }
 
-TEST_F(AccountValues, ComputerNameHasNoTerminator) {
+TEST_F(InstallationValues, ComputerNameHasNoTerminator) {
     platform().computerNameBytes = std::string("HOST1\0", 6);
     platform().computerNameCount = 5;
     EXPECT_EQ(CollectComputerName(), Bytes("HOST1"));
@@ -62,13 +62,13 @@ TEST_F(AccountValues, ComputerNameHasNoTerminator) {
     EXPECT_TRUE(CollectComputerName().empty());
 }
 
-TEST_F(AccountValues, ACountBeyondTheBufferIsCutToIt) {
+TEST_F(InstallationValues, ACountBeyondTheBufferIsCutToIt) {
     platform().userNameBytes = std::string(256, 'n');
     platform().userNameCount = 4000;
     EXPECT_EQ(CollectUserName().size(), 256u);
 }
 
-TEST_F(AccountValues, ProductIdTakesTheSecondQueryAndOneExtraZeroByte) {
+TEST_F(InstallationValues, ProductIdTakesTheSecondQueryAndOneExtraZeroByte) {
     const std::string id = "00330-80000-00000-AA123";  // 23 characters
     std::vector<std::uint8_t> stored = Bytes(id);
     stored.push_back(0);
@@ -86,16 +86,16 @@ TEST_F(AccountValues, ProductIdTakesTheSecondQueryAndOneExtraZeroByte) {
     EXPECT_EQ(platform().openedAccess, 0x101u);
 }
 
-TEST_F(AccountValues, ProductIdKeepsItsLengthWhenTheSecondQueryWritesLess) {
+TEST_F(InstallationValues, ProductIdKeepsItsLengthWhenTheSecondQueryWritesLess) {
     platform().answers = {{ErrorMoreData, {}, 6}, {0, Bytes("ab"), 2}};
     EXPECT_EQ(CollectProductId(), (std::vector<std::uint8_t>{'a', 'b', 0, 0, 0, 0, 0}));
 
-    fake::ResetAccount();
+    fake::ResetInstallation();
     platform().answers = {{ErrorMoreData, {}, 4}, {ErrorAccessDenied, {}, 4}};
     EXPECT_EQ(CollectProductId(), std::vector<std::uint8_t>(5, 0));
 }
 
-TEST_F(AccountValues, ProductIdFallsBackToOneByte) {
+TEST_F(InstallationValues, ProductIdFallsBackToOneByte) {
     const struct {
         const char* name;
         bool keyOpens;
@@ -110,7 +110,7 @@ TEST_F(AccountValues, ProductIdFallsBackToOneByte) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fake::ResetAccount();
+        fake::ResetInstallation();
         platform().keyOpens = c.keyOpens;
         platform().answers = c.answers;
         EXPECT_EQ(CollectProductId(), c.expected);
@@ -121,7 +121,7 @@ TEST_F(AccountValues, ProductIdFallsBackToOneByte) {
 
 // A value whose reported size leaves no room for the extra zero byte cannot be held: the
 // export writes nothing and the key is closed all the same (the fixture checks it).
-TEST_F(AccountValues, AProductIdOfAHugeReportedSizeLeavesTheBufferUntouched) {
+TEST_F(InstallationValues, AProductIdOfAHugeReportedSizeLeavesTheBufferUntouched) {
     platform().answers = {{ErrorMoreData, {}, UINT32_MAX}};
     std::uint8_t buffer[32];
     std::fill(std::begin(buffer), std::end(buffer), 0xA5);
@@ -130,19 +130,19 @@ TEST_F(AccountValues, AProductIdOfAHugeReportedSizeLeavesTheBufferUntouched) {
     EXPECT_EQ(platform().queries.size(), 1u);  // no second query into an area it could not have
 }
 
-TEST_F(AccountValues, ProductIdUsesTheOldKeyWhenTheVersionQueryFails) {
+TEST_F(InstallationValues, ProductIdUsesTheOldKeyWhenTheVersionQueryFails) {
     platform().version = {0, 0, 0};
     CollectProductId();
     EXPECT_EQ(platform().openedPath, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion");
 }
 
-TEST_F(AccountValues, DisplayAdapterIdOfDeviceZero) {
+TEST_F(InstallationValues, DisplayAdapterIdOfDeviceZero) {
     platform().displayDeviceId = "PCI\\VEN_1234&DEV_1111&SUBSYS_11001AF4&REV_02";
     EXPECT_EQ(CollectDisplayAdapterId(), Bytes(platform().displayDeviceId));
     EXPECT_EQ(platform().displayIndexAsked, 0u);
 }
 
-TEST_F(AccountValues, DisplayAdapterIdIsEmptyWhenMissingOrEmpty) {
+TEST_F(InstallationValues, DisplayAdapterIdIsEmptyWhenMissingOrEmpty) {
     platform().displayDeviceId = "";
     EXPECT_TRUE(CollectDisplayAdapterId().empty());
     platform().displayOk = false;

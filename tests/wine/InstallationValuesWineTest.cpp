@@ -18,7 +18,7 @@ std::string UserName() {
     return name;
 }
 
-TEST(AccountValuesUnderWine, BindingUserNameIsTheDigestOfTheNameAndItsTerminator) {
+TEST(InstallationValuesUnderWine, BindingUserNameIsTheDigestOfTheNameAndItsTerminator) {
     const std::string name = UserName();
     ASSERT_FALSE(name.empty());
     std::vector<std::uint8_t> bytes(name.begin(), name.end());
@@ -30,7 +30,7 @@ TEST(AccountValuesUnderWine, BindingUserNameIsTheDigestOfTheNameAndItsTerminator
     EXPECT_TRUE(buffer.GuardsIntact(0x5A));
 }
 
-TEST(AccountValuesUnderWine, DisplayUserNameCopiesTheNameAndItsTerminatorOnly) {
+TEST(InstallationValuesUnderWine, DisplayUserNameCopiesTheNameAndItsTerminatorOnly) {
     const std::string name = UserName();
     ASSERT_LT(name.size(), 32u);
     for (std::uint8_t fill : {0x00, 0xFF}) {
@@ -44,7 +44,7 @@ TEST(AccountValuesUnderWine, DisplayUserNameCopiesTheNameAndItsTerminatorOnly) {
     }
 }
 
-TEST(AccountValuesUnderWine, DisplayComputerNameCopiesTheNameWithoutTerminator) {
+TEST(InstallationValuesUnderWine, DisplayComputerNameCopiesTheNameWithoutTerminator) {
     char name[MAX_COMPUTERNAME_LENGTH + 1] = {};
     DWORD size = sizeof name;
     ASSERT_TRUE(GetComputerNameA(name, &size));
@@ -59,7 +59,7 @@ TEST(AccountValuesUnderWine, DisplayComputerNameCopiesTheNameWithoutTerminator) 
     }
 }
 
-TEST(AccountValuesUnderWine, BindingWindowsIsTheDigestOfTheProductIdAndOneZeroByte) {
+TEST(InstallationValuesUnderWine, BindingWindowsIsTheDigestOfTheProductIdAndOneZeroByte) {
     // The value as stored, read through another registry function than the library's.
     std::vector<std::uint8_t> bytes(256, 0);
     DWORD size = static_cast<DWORD>(bytes.size());
@@ -79,7 +79,7 @@ TEST(AccountValuesUnderWine, BindingWindowsIsTheDigestOfTheProductIdAndOneZeroBy
     EXPECT_TRUE(buffer.GuardsIntact(0xC3));
 }
 
-TEST(AccountValuesUnderWine, BindingVideoIsTheDigestOfDisplayDeviceZerosId) {
+TEST(InstallationValuesUnderWine, BindingVideoIsTheDigestOfDisplayDeviceZerosId) {
     DISPLAY_DEVICEA device = {};
     device.cb = sizeof device;
     const bool found = EnumDisplayDevicesA(nullptr, 0, &device, 0) && device.DeviceID[0] != 0;

@@ -1,8 +1,9 @@
 #pragma once
 
-// A scripted stand-in for the device calls of drive identification. Tests describe the
-// devices behind each path and what each request returns, run a method, then read what
-// was opened, asked and shown.
+// A scripted stand-in for the calls of the drive query: the devices, the drive storage lock,
+// the message box, the priority class, the platform family and the thread id. Tests
+// describe the devices behind each path and what each request returns, run a method, then
+// read what was opened, asked and shown.
 
 #include <array>
 #include <cstdint>
@@ -13,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "drive/DevicePlatform.h"
+#include "drive/DriveQueryPlatform.h"
 
 namespace vek::fake {
 
@@ -60,7 +61,7 @@ struct MessageBoxCall {
     std::uint32_t priorityClass;
 };
 
-struct DevicePlatform {
+struct DriveQueryPlatform {
     std::map<std::string, Device> devices;  // a path not listed cannot be opened
     std::vector<OpenCall> opens;
     std::vector<ControlCall> controls;
@@ -82,8 +83,8 @@ struct DevicePlatform {
 };
 
 // Fresh devices for each test.
-DevicePlatform& Devices();
-void ResetDevices();
+DriveQueryPlatform& DriveQuery();
+void ResetDriveQuery();
 
 // Threads blocked in LockDriveStorage right now.
 int ThreadsWaitingForDriveStorage();

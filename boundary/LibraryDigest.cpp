@@ -1,9 +1,17 @@
-#include "boundary/Sha256.h"
+#include "boundary/LibraryDigest.h"
 
 #include "support/ByteOrder.h"
 
 namespace vek {
 namespace {
+
+// The state of one digest computation; it lives only inside one Sha256Digest call.
+struct Sha256Context {
+    std::uint32_t State[8];
+    std::uint32_t BitCount;  // bits of the blocks compressed so far; wraps modulo 2^32
+    std::uint32_t Fill;      // bytes in Block, 0 to 63 between steps
+    std::uint8_t Block[64];
+};
 
 constexpr std::uint32_t RoundConstants[64] = {
     0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
@@ -78,10 +86,10 @@ void CompressBlock(std::uint32_t (&state)[8], const std::uint8_t* block) {
     state[7] += h;
 }
 
-}  // namespace
-
+// Compresses the 64 bytes of Block into State.
 void Sha256Compress(Sha256Context& context) { CompressBlock(context.State, context.Block); }
 
+// The final stage: padding, length field and output of the 32 bytes.
 void Sha256Finish(Sha256Context& context, std::uint8_t* out) {
     context.BitCount += 8 * context.Fill;  // a 32-bit count, wrapping like the stored identifiers expect
 
@@ -105,6 +113,8 @@ void Sha256Finish(Sha256Context& context, std::uint8_t* out) {
     const std::span<std::uint8_t, Sha256Size> digest(out, Sha256Size);
     for (int i = 0; i < 8; ++i) big_endian::Put32(digest, 4 * i, context.State[i]);
 }
+
+}  // namespace
 
 void Sha256Digest(const std::uint8_t* data, std::size_t length, std::uint8_t* out) {
     Sha256Context context;

@@ -1,4 +1,4 @@
-#include "fakes/FakeAccountPlatform.h"
+#include "fakes/FakeInstallationPlatform.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,21 +6,21 @@
 namespace vek::fake {
 
 namespace {
-AccountPlatform state;
+InstallationPlatform state;
 constexpr std::uintptr_t FakeKey = 0x4B45;
 }  // namespace
 
-AccountPlatform& Account() { return state; }
-void ResetAccount() { state = AccountPlatform(); }
+InstallationPlatform& Installation() { return state; }
+void ResetInstallation() { state = InstallationPlatform(); }
 
 }  // namespace vek::fake
 
 namespace vek::platform {
 
-using fake::Account;
+using fake::Installation;
 
 bool ReadUserName(char* buffer, std::uint32_t* count) {
-    auto& s = Account();
+    auto& s = Installation();
     s.userNameCountOffered = *count;
     if (!s.userNameOk) return false;
     std::memcpy(buffer, s.userNameBytes.data(), std::min<std::size_t>(s.userNameBytes.size(), *count));
@@ -29,7 +29,7 @@ bool ReadUserName(char* buffer, std::uint32_t* count) {
 }
 
 bool ReadComputerName(char* buffer, std::uint32_t* count) {
-    auto& s = Account();
+    auto& s = Installation();
     s.computerNameCountOffered = *count;
     if (!s.computerNameOk) return false;
     std::memcpy(buffer, s.computerNameBytes.data(), std::min<std::size_t>(s.computerNameBytes.size(), *count));
@@ -37,10 +37,10 @@ bool ReadComputerName(char* buffer, std::uint32_t* count) {
     return true;
 }
 
-OsVersion ReadOsVersion() { return Account().version; }
+OsVersion ReadOsVersion() { return Installation().version; }
 
 RegistryKey OpenLocalMachineKey(const char* path, std::uint32_t access) {
-    auto& s = Account();
+    auto& s = Installation();
     s.openedPath = path;
     s.openedAccess = access;
     if (!s.keyOpens) return NoRegistryKey;
@@ -49,7 +49,7 @@ RegistryKey OpenLocalMachineKey(const char* path, std::uint32_t access) {
 }
 
 long QueryRegistryValue(RegistryKey key, const char* valueName, std::uint8_t* data, std::uint32_t* size) {
-    auto& s = Account();
+    auto& s = Installation();
     s.queries.push_back({key, valueName, *size});
     if (s.answers.empty()) return 2;  // ERROR_FILE_NOT_FOUND
     const fake::RegistryAnswer answer = s.answers.front();
@@ -60,11 +60,11 @@ long QueryRegistryValue(RegistryKey key, const char* valueName, std::uint8_t* da
 }
 
 void CloseRegistryKey(RegistryKey key) {
-    if (key == fake::FakeKey) --Account().keysOpen;
+    if (key == fake::FakeKey) --Installation().keysOpen;
 }
 
 bool ReadDisplayDeviceId(std::uint32_t index, char (&deviceId)[DeviceIdSize]) {
-    auto& s = Account();
+    auto& s = Installation();
     s.displayIndexAsked = index;
     if (!s.displayOk) return false;
     std::memset(deviceId, 0, DeviceIdSize);

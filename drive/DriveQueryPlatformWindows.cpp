@@ -1,4 +1,4 @@
-#include "drive/DevicePlatform.h"
+#include "drive/DriveQueryPlatform.h"
 #include "support/OsVersionWindows.h"
 #include "support/SystemLibraryWindows.h"
 #include "support/WindowsHeaders.h"
@@ -83,9 +83,7 @@ void ShowMessageBox(const char* text, const char* caption, std::uint32_t type) {
     if (const auto* user32 = User32.Bound()) user32->MessageBoxA(nullptr, text, caption, type);
 }
 
-std::uint32_t ReadPlatformId() {
-    return QueryOsVersionInfo().dwPlatformId;
-}
+std::uint32_t ReadPlatformId() { return QueryOsVersionInfo().dwPlatformId; }
 
 namespace {
 SRWLOCK DriveStorageLock = SRWLOCK_INIT;

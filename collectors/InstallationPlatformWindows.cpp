@@ -1,4 +1,4 @@
-#include "collectors/AccountPlatform.h"
+#include "collectors/InstallationPlatform.h"
 #include "support/OsVersionWindows.h"
 #include "support/SystemLibraryWindows.h"
 #include "support/WindowsHeaders.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "collectors/AccountPlatform.h"
+#include "collectors/InstallationPlatform.h"
 
 namespace vek::fake {
 
@@ -25,7 +25,7 @@ struct RegistryAnswer {
     std::uint32_t reportedSize;
 };
 
-struct AccountPlatform {
+struct InstallationPlatform {
     // GetUserNameA and GetComputerNameA: success, the bytes placed in the buffer, the count.
     bool userNameOk = true;
     std::string userNameBytes;
@@ -51,7 +51,7 @@ struct AccountPlatform {
 };
 
 // Fresh answers for each test.
-AccountPlatform& Account();
-void ResetAccount();
+InstallationPlatform& Installation();
+void ResetInstallation();
 
 }  // namespace vek::fake

@@ -1,4 +1,4 @@
-#include "boundary/Sha256.h"
+#include "boundary/LibraryDigest.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "StandardDigestCases.h"
-#include "TestBytes.h"
+#include "fakes/TestBytes.h"
 
 namespace vek {
 namespace {

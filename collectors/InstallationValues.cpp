@@ -1,10 +1,10 @@
-#include "collectors/AccountValues.h"
+#include "collectors/InstallationValues.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "collectors/AccountPlatform.h"
+#include "collectors/InstallationPlatform.h"
 #include "support/ScopedHandle.h"
 
 namespace vek {

@@ -1,4 +1,4 @@
-#include "fakes/FakeDevicePlatform.h"
+#include "fakes/FakeDriveQueryPlatform.h"
 
 #include <algorithm>
 #include <atomic>
@@ -6,7 +6,7 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "TestBytes.h"
+#include "fakes/TestBytes.h"
 
 namespace vek::fake {
 
@@ -14,7 +14,7 @@ namespace {
 
 using test::PutLittleEndian32;
 
-DevicePlatform state;
+DriveQueryPlatform state;
 
 std::mutex driveStorage;
 std::atomic<std::uint32_t> driveStorageHolder{0};
@@ -69,8 +69,8 @@ bool Answer(const Device& device, std::uint32_t code, const std::uint8_t* input,
 
 }  // namespace
 
-DevicePlatform& Devices() { return state; }
-void ResetDevices() { state = DevicePlatform(); }
+DriveQueryPlatform& DriveQuery() { return state; }
+void ResetDriveQuery() { state = DriveQueryPlatform(); }
 int ThreadsWaitingForDriveStorage() { return driveStorageWaiters.load(); }
 
 std::vector<ControlCall> ControlsTo(const std::string& path) {
@@ -85,11 +85,11 @@ std::vector<ControlCall> ControlsTo(const std::string& path) {
 
 namespace vek::platform {
 
-using fake::Devices;
+using fake::DriveQuery;
 
 DeviceHandle OpenDevice(const char* path, std::uint32_t access, std::uint32_t shareMode,
                         std::uint32_t creationDisposition, std::uint32_t flagsAndAttributes) {
-    auto& s = Devices();
+    auto& s = DriveQuery();
     const auto found = s.devices.find(path);
     const bool opens = found != s.devices.end() && found->second.opens;
     s.opens.push_back({path, access, shareMode, creationDisposition, flagsAndAttributes, opens});
@@ -101,7 +101,7 @@ DeviceHandle OpenDevice(const char* path, std::uint32_t access, std::uint32_t sh
 
 bool ControlDevice(DeviceHandle device, std::uint32_t controlCode, const std::uint8_t* input, std::uint32_t inputLength,
                    std::uint8_t* output, std::uint32_t outputLength) {
-    auto& s = Devices();
+    auto& s = DriveQuery();
     fake::ControlCall call{};
     call.code = controlCode;
     call.inputLength = inputLength;
@@ -124,40 +124,40 @@ bool ControlDevice(DeviceHandle device, std::uint32_t controlCode, const std::ui
 }
 
 void CloseDevice(DeviceHandle device) {
-    auto& s = Devices();
+    auto& s = DriveQuery();
     if (s.openHandles.erase(device) == 0) ++s.badCloses;
 }
 
 void SetOwnPriorityClass(std::uint32_t priorityClass) {
-    auto& s = Devices();
+    auto& s = DriveQuery();
     s.priorityChanges.push_back(priorityClass);
     s.priorityClass = priorityClass;
 }
 
 void ShowMessageBox(const char* text, const char* caption, std::uint32_t type) {
-    auto& s = Devices();
+    auto& s = DriveQuery();
     s.messageBoxes.push_back({text, caption, type, s.priorityClass});
     if (s.insideMessageBox) s.insideMessageBox();
 }
 
-std::uint32_t ReadPlatformId() { return Devices().platformId; }
+std::uint32_t ReadPlatformId() { return DriveQuery().platformId; }
 
 void LockDriveStorage() {
     if (fake::driveStorageHolder.load() == CurrentThreadId()) {
-        ++Devices().lockRetakenByHolder;
+        ++DriveQuery().lockRetakenByHolder;
         throw std::logic_error("the drive storage lock was taken again by its holder: Windows would hang here");
     }
     ++fake::driveStorageWaiters;
     fake::driveStorage.lock();
     --fake::driveStorageWaiters;
     fake::driveStorageHolder.store(CurrentThreadId());
-    auto& s = Devices();
+    auto& s = DriveQuery();
     ++s.lockHeld;
     ++s.lockTaken;
 }
 
 void UnlockDriveStorage() {
-    --Devices().lockHeld;
+    --DriveQuery().lockHeld;
     fake::driveStorageHolder.store(0);
     fake::driveStorage.unlock();
 }
