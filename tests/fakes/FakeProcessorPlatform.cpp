@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "fakes/FailurePoints.h"
+
 namespace vek::fake {
 
 namespace {
@@ -29,7 +31,9 @@ RegistryValue Text(const std::string& text) {
 
 namespace vek::platform {
 
+// The instruction cannot fail: no failure point.
 CpuidResult ReadCpuid(std::uint32_t leaf) {
+    const fake::FakeCall call;
     auto& s = fake::Processor();
     s.asked.push_back(leaf);
     const auto found = s.leaves.find(leaf);
