@@ -40,7 +40,10 @@ CpuidResult ReadCpuid(std::uint32_t leaf) {
     return found == s.leaves.end() ? s.unscripted : found->second;
 }
 
+// The registry's failures are scripted (failures), not failure points: the ARM64 collector's
+// own tests go through them. FakeCall keeps the records below out of the allocation count.
 ProcessorKey OpenProcessorKey(const char* path, std::uint32_t access) {
+    const fake::FakeCall call;
     auto& s = fake::Processor();
     s.opened.emplace_back(path);
     s.access.push_back(access);
@@ -51,6 +54,7 @@ ProcessorKey OpenProcessorKey(const char* path, std::uint32_t access) {
 
 long QueryProcessorValue(ProcessorKey key, const char* valueName, std::uint32_t* type, std::uint8_t* data,
                          std::uint32_t* size) {
+    const fake::FakeCall call;
     auto& s = fake::Processor();
     s.queried.emplace_back(valueName);
     s.offered.push_back(*size);
@@ -71,6 +75,7 @@ long QueryProcessorValue(ProcessorKey key, const char* valueName, std::uint32_t*
 }
 
 void CloseProcessorKey(ProcessorKey key) {
+    const fake::FakeCall call;
     auto& s = fake::Processor();
     if (key != fake::TheKey || s.openKeys == 0) {
         ++s.closedUnknown;

@@ -5,7 +5,8 @@ manifest resource and the imported DLLs: at load only KERNEL32 and the C runtime
 other system DLL being bound on first use, and nothing deferred through a delay-import table
 either. For the DLL and every program shipped beside it: the version resource, the exploit
 mitigations of the table below, measured in the file, and the debug link to the debug file
-that keeps its symbols.
+that keeps its symbols (FILE.debug beside it; for ARM64 the PDB file its CodeView record
+names).
 
     check_dll_file.py DLL x86|x64|arm64 [PROGRAM...]"""
 import pathlib
@@ -47,7 +48,7 @@ ARCHITECTURES = {
 # The exploit mitigations every shipped file of an architecture carries (True), lacks
 # (False) or for which the question does not arise (None). Each is measured in the file; a
 # file that differs from the table in either direction fails, so that the table, and the
-# README's that repeats it, stay true.
+# one in docs/release.md that repeats it, stay true.
 MITIGATIONS = {
     "x86": {"aslr": True, "high-entropy-va": None, "dep": True, "no-writable-code": True, "safe-seh": True,
             "stack-protector": True, "control-flow-guard": False},

@@ -12,6 +12,7 @@
 
 #include "FaultSweep.h"
 #include "boundary/ExportCall.h"
+#include "collectors/Arm64ProcessorSignature.h"
 #include "collectors/InstallationValues.h"
 #include "collectors/NetworkIdentity.h"
 #include "collectors/ProcessorSignature.h"
@@ -209,8 +210,22 @@ void AddressMachine() {
 
 // ---- The processor ----------------------------------------------------------------------
 
+// Where there is no CPUID (ARM64), the signature comes from the registry instead.
+constexpr std::uint64_t ProcessorMainId = 0x410FD4C0;
+constexpr const char* ProcessorName = "Made-up CPU 1.0";
+
+AttributeBytes ProcessorAnswer() {
+    if constexpr (platform::ProcessorHasCpuid) {
+        return Bytes("TestVendorXY711510596Made-up CPU 1.0646512K");
+    } else {
+        return FormatArm64ProcessorSignature({ProcessorMainId, ProcessorName});
+    }
+}
+
 void ProcessorMachine() {
     sweep::ResetEveryFake();
+    fake::Processor().values["CP 4000"] = fake::Qword(ProcessorMainId);
+    fake::Processor().values["ProcessorNameString"] = fake::Text(ProcessorName);
     auto& leaves = fake::Processor().leaves;
     leaves[0] = {0x10, 0x74736554, 0x5958726F, 0x646E6556};  // "Test", "orXY", "Vend"
     leaves[1] = {0x00A50B72, 0x12340C05, 0, 0};
@@ -352,12 +367,7 @@ std::vector<ExportSweep> Sweeps() {
          {Untouched("GetAdaptersInfo")}},
         {"GetBindingMotherBoard", GetBindingMotherBoard, true, BaseBoardMachine, JoinedText(BaseBoardObjects()),
          WmiTable("SELECT * FROM Win32_BaseBoard", BaseBoardObjects(), BaseBoardNames)},
-        {"GetBindingProcessor",
-         GetBindingProcessor,
-         true,
-         ProcessorMachine,
-         Bytes("TestVendorXY711510596Made-up CPU 1.0646512K"),
-         {}},
+        {"GetBindingProcessor", GetBindingProcessor, true, ProcessorMachine, ProcessorAnswer(), {}},
         {"GetBindingUserName",
          GetBindingUserName,
          true,
