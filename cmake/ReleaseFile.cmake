@@ -27,9 +27,14 @@ function(vek_release_file target description)
   # No link time in the header, so that two builds of one commit give the same bytes. The
   # link's map names every object and archive member it took: the release's notices and
   # bill of materials are written from it (tools/release/third_party.py).
-  # Zig's linker writes a hash of the contents in place of the time on its own, takes no map
-  # and writes the symbols into a PDB file beside the file, which the file names.
+  # Zig's linker writes a hash of the contents in place of the time on its own and takes no
+  # map. It keeps symbols only in a PDB file, whose paths would make the file's bytes depend
+  # on the build folder: the ARM64 files are stripped whole, and a second link of the same
+  # inputs leaves FILE.trace.pdb, whose module list stands in for the map.
   if(VEK_ARM64)
+    target_link_options(${target} PRIVATE -s)
+    set_target_properties(${target} PROPERTIES CXX_LINKER_LAUNCHER
+      "${Python3_EXECUTABLE};${CMAKE_SOURCE_DIR}/tools/release/trace_zig_link.py;${CMAKE_BINARY_DIR}/${file_name}.trace.pdb")
     return()
   endif()
   target_link_options(${target} PRIVATE -Wl,--no-insert-timestamp LINKER:-Map=${CMAKE_BINARY_DIR}/${file_name}.map)

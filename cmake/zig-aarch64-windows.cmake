@@ -11,6 +11,3 @@ set(CMAKE_RC_COMPILER ${VEK_LLVM_WINDRES})
 set(CMAKE_RC_FLAGS_INIT --target=aarch64-w64-mingw32)
 find_program(VEK_LLVM_DLLTOOL_FOR_GNU llvm-dlltool REQUIRED)
 set(CMAKE_DLLTOOL ${VEK_LLVM_DLLTOOL_FOR_GNU})
-# LLVM's objcopy, from Debian, splits the symbols off into the debug files.
-find_program(VEK_LLVM_OBJCOPY NAMES llvm-objcopy llvm-objcopy-14 PATHS /usr/lib/llvm-14/bin REQUIRED)
-set(CMAKE_OBJCOPY ${VEK_LLVM_OBJCOPY})

@@ -14,9 +14,10 @@ machine swapped between x86 and x64, x86 for ARM64, the rest left as it is); and
 mitigations,
 no-aslr.dll, no-dep.dll (their DllCharacteristics flag cleared), writable-code.dll (the code
 section made writable too), no-stack-protector.dll (linked to a copy of the debug file whose
-failure routine has another name; not for ARM64, whose debug file is a PDB), and for x86 no-seh-flag.dll (the NO_SEH flag cleared) and
+failure routine has another name; for ARM64, stripped whole, its fail-fast instruction made
+a NOP), and for x86 no-seh-flag.dll (the NO_SEH flag cleared) and
 seh-handler.dll (a store to fs:[0], which registers a handler, written over code); for the
-debug file, wrong-debug-link.dll (the link's CRC, or the PDB's GUID, changed); for the version resource,
+debug file, wrong-debug-link.dll (the link's CRC changed; not for ARM64); for the version resource,
 no-copyright.dll (the copyright line's first letter changed). The DLL's debug file is copied
 beside the copies, where their debug links find it."""
 import os
@@ -115,22 +116,24 @@ def link_section(pe):
     sys.exit("no debug link to change")
 
 
-def is_arm64(pe):
-    return pe.FILE_HEADER.Machine == pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_ARM64"]
-
-
 def wrong_debug_link(pe, data):
-    if is_arm64(pe):
-        # The first byte of the PDB's GUID in the CodeView record, after "RSDS".
-        record = next(d.entry for d in pe.DIRECTORY_ENTRY_DEBUG if d.struct.Type == 2)
-        data[record.get_file_offset() + 4] ^= 0x01
-        return
     section = link_section(pe)
     offset = section.PointerToRawData + section.get_data().index(b"\0") // 4 * 4 + 4
     data[offset] ^= 0x01
 
 
 def no_stack_protector(pe, data):
+    if pe.FILE_HEADER.Machine == pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_ARM64"]:
+        # Stripped: the failure routine is known by its fail-fast BRK, made a NOP here.
+        section = code_section(pe)
+        at = section.get_data().find(struct.pack("<I", 0xD43E0060))
+        while at % 4:
+            at = section.get_data().find(struct.pack("<I", 0xD43E0060), at + 1)
+        if at < 0:
+            sys.exit("no fail-fast instruction to change")
+        offset = section.PointerToRawData + at
+        data[offset:offset + 4] = struct.pack("<I", 0xD503201F)
+        return
     # The copy of the debug file keeps its length and its link's layout: a name of the same
     # length, the failure routine's symbol renamed, the CRC recorded anew.
     debug_name = os.path.basename(DLL) + ".debug"
@@ -173,9 +176,8 @@ def main():
     faults = dict(FAULTS)
     machine = pefile.PE(DLL, fast_load=True).FILE_HEADER.Machine
     if machine == pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_ARM64"]:
-        # Its debug file is a PDB, which the copies do not rewrite.
-        shutil.copy(os.path.splitext(DLL)[0] + ".pdb", OUTPUT)
-        del faults["no-stack-protector.dll"]
+        # Stripped whole: no debug file, nor a link to one.
+        del faults["wrong-debug-link.dll"]
     else:
         shutil.copy(DLL + ".debug", OUTPUT)
     if machine == pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_I386"]:

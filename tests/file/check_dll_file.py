@@ -5,15 +5,12 @@ manifest resource and the imported DLLs: at load only KERNEL32 and the C runtime
 other system DLL being bound on first use, and nothing deferred through a delay-import table
 either. For the DLL and every program shipped beside it: the version resource, the exploit
 mitigations of the table below, measured in the file, and the debug link to the debug file
-that keeps its symbols (FILE.debug beside it; for ARM64 the PDB file its CodeView record
-names).
+that keeps its symbols (FILE.debug beside it; the ARM64 files are stripped whole).
 
     check_dll_file.py DLL x86|x64|arm64 [PROGRAM...]"""
 import pathlib
 import re
-import shutil
 import struct
-import subprocess
 import sys
 import unittest
 import xml.etree.ElementTree as ET
@@ -67,8 +64,6 @@ REASONS = {
     "arm64": {"safe-seh": TABLE_HANDLERS,
               "control-flow-guard": "Zig's link driver passes lld no /guard:cf, so no guard table is written"},
 }
-# LLVM's reader of the ARM64 files' PDB debug files.
-PDBUTIL = shutil.which("llvm-pdbutil") or "/usr/lib/llvm-14/bin/llvm-pdbutil"
 
 # The exports in ordinal order, from the export table's rows (support/ExportTable.h).
 EXPORT_ROWS = re.findall(r"X\(([0-9]+), ([A-Za-z0-9]+), (?:Binding|Display),",
@@ -93,6 +88,8 @@ MEM_EXECUTE, MEM_WRITE = 0x20000000, 0x80000000
 # An x86 frame-based handler is registered by storing a new record's address in fs:[0]
 # (mov fs:[0], eax / any register / an immediate; pop fs:[0]); these are those stores.
 FS0_STORES = re.compile(rb"\x64(?:\xA3|\x89[\x05\x0D\x15\x1D\x25\x2D\x35\x3D]|\x8F\x05|\xC7\x05)\0\0\0\0", re.S)
+# BRK #0xF003, ARM64's fail-fast instruction.
+ARM64_FASTFAIL = 0xD43E0060
 # The C runtime's frame handlers, which compiled SEH and C++ code registers.
 HANDLER_IMPORTS = re.compile(rb"_except_handler\d|__CxxFrameHandler|_EH_prolog|__C_specific_handler")
 
@@ -124,34 +121,8 @@ def coff_symbols(pe):
     return symbols
 
 
-def pdb_link(pe, path):
-    """The PDB file the shipped file's CodeView record names, and whether its GUID and age
-    are the ones recorded."""
-    records = [d.entry for d in getattr(pe, "DIRECTORY_ENTRY_DEBUG", []) if d.struct.Type == 2 and d.entry]
-    if len(records) != 1:
-        return None, False
-    debug = path.parent / records[0].PdbFileName.rstrip(b"\0").decode()
-    if not debug.is_file():
-        return debug, False
-    summary = subprocess.run([PDBUTIL, "dump", "-summary", debug], capture_output=True, text=True).stdout
-    guid = re.search(r"GUID: \{([0-9A-F-]+)\}", summary)
-    age = re.search(r"Age: (\d+)", summary)
-    recorded = (records[0].Signature_String.upper(), records[0].Age)
-    return debug, bool(guid and age) and recorded == (guid.group(1).replace("-", "") + age.group(1), int(age.group(1)))
-
-
-def pdb_symbols(debug):
-    """The PDB's public symbols as a map from name to (section number, offset)."""
-    publics = subprocess.run([PDBUTIL, "dump", "-publics", debug], capture_output=True, text=True).stdout
-    return {name: (int(section), int(offset)) for name, section, offset in
-            re.findall(r"S_PUB32 \[size = \d+\] `([^`]+)`\n\s+flags = [^,]+, addr = (\d+):(\d+)", publics)}
-
-
 def debug_link(pe, path, architecture):
-    """The debug file the shipped file names, and whether its CRC (its GUID and age, for
-    the ARM64 files' PDB) is the one recorded."""
-    if architecture == "arm64":
-        return pdb_link(pe, path)
+    """The debug file the shipped file names, and whether its CRC is the one recorded."""
     sections = [s for s in pe.sections if section_name(pe, s) == ".gnu_debuglink"]
     if len(sections) != 1:
         return None, False
@@ -170,12 +141,8 @@ class ShippedFile:
         self.pe = pefile.PE(str(path))
         self.architecture = architecture
         self.debug, self.debug_matches = debug_link(self.pe, self.path, architecture)
-        if not (self.debug and self.debug.is_file()):
-            self.symbols = {}
-        elif self.debug.suffix == ".pdb":
-            self.symbols = pdb_symbols(self.debug)
-        else:
-            self.symbols = coff_symbols(pefile.PE(str(self.debug)))
+        exists = self.debug and self.debug.is_file()
+        self.symbols = coff_symbols(pefile.PE(str(self.debug))) if exists else {}
         self.code = [s for s in self.pe.sections if s.Characteristics & MEM_EXECUTE]
 
     def registers_frame_handlers(self):
@@ -190,6 +157,8 @@ class ShippedFile:
 
     def protected_functions(self):
         """The calls of the stack protector's failure routine: one per protected function."""
+        if self.architecture == "arm64":
+            return self.arm64_protected_functions()
         prefix = ARCHITECTURES[self.architecture]["prefix"]
         name = prefix + "__stack_chk_fail"
         if name not in self.symbols or prefix + "__stack_chk_guard" not in self.symbols:
@@ -199,20 +168,29 @@ class ShippedFile:
         calls = 0
         for code in self.code:
             data = code.get_data()
-            if self.architecture == "arm64":
-                # BL: 0b100101 and a signed word offset from the instruction.
-                for at in range(0, len(data) - 3, 4):
-                    (word,) = struct.unpack_from("<I", data, at)
-                    if word >> 26 == 0b100101:
-                        offset = (word & 0x3FFFFFF) - ((word & 0x2000000) << 1)
-                        calls += code.VirtualAddress + at + 4 * offset == target
-                continue
             for match in re.finditer(rb"\xE8", data):
                 at = match.start()
                 if at + 5 <= len(data):
                     relative = struct.unpack_from("<i", data, at + 1)[0]
                     calls += code.VirtualAddress + at + 5 + relative == target
         return calls
+
+    def arm64_protected_functions(self):
+        """The stripped ARM64 files keep no symbols: the failure routine is the function that
+        a BL reaches and that holds, within its first instructions, the fail-fast BRK #0xF003
+        of support/StackGuardWindows.cpp, which nothing else in the files has."""
+        calls, brks = {}, []
+        for code in self.code:
+            data = code.get_data()
+            for at in range(0, len(data) - 3, 4):
+                (word,) = struct.unpack_from("<I", data, at)
+                if word == ARM64_FASTFAIL:
+                    brks.append(code.VirtualAddress + at)
+                elif word >> 26 == 0b100101:  # BL, with a signed offset in words
+                    target = code.VirtualAddress + at + 4 * ((word & 0x3FFFFFF) - ((word & 0x2000000) << 1))
+                    calls[target] = calls.get(target, 0) + 1
+        routines = {t for t in calls for brk in brks if 0 <= brk - t < 64}
+        return calls[routines.pop()] if len(routines) == 1 else 0
 
     def mitigations(self):
         header, flags = self.pe.OPTIONAL_HEADER, self.pe.OPTIONAL_HEADER.DllCharacteristics
@@ -331,6 +309,12 @@ class ShippedFiles(unittest.TestCase):
     def test_keeps_its_symbols_in_a_linked_debug_file(self):
         for file in self.files:
             with self.subTest(file=file.path.name):
+                if ARCHITECTURE == "arm64":
+                    # Stripped whole, without a debug link (cmake/ReleaseFile.cmake says why).
+                    self.assertEqual((file.debug, file.pe.FILE_HEADER.NumberOfSymbols), (None, 0))
+                    self.assertFalse([d for d in getattr(file.pe, "DIRECTORY_ENTRY_DEBUG", [])
+                                      if d.struct.Type == 2], "a CodeView record naming a PDB")
+                    continue
                 self.assertTrue(file.debug, "no debug link")
                 self.assertTrue(file.debug_matches, f"{file.debug.name} is missing or not the one linked")
                 self.assertEqual(file.pe.FILE_HEADER.NumberOfSymbols, 0, "the shipped file keeps symbols")

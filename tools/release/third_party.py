@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """What third-party code each shipped file holds, read from its own link: the link map names
 every object and archive member the linker took (cmake/ReleaseFile.cmake writes FILE.map
-beside FILE; for the ARM64 files, whose linker writes no map, the module list of the PDB
-file names them), and the line tables of the debug file (FILE.debug, or the PDB) name the
+beside FILE; for the ARM64 files, whose linker writes no map, the module list of the PDB file
+of a second link of the same inputs, FILE.trace.pdb, names them), and the line tables of the
+debug file (FILE.debug, or that PDB) name the
 headers whose code was compiled in, for the header-only libraries. The package that owns
 each of those files gives the component's version and its licence text: a Debian package
 (its copyright file), or the PyPI package of the virtual environment the file lies in (Zig's
@@ -71,14 +72,14 @@ PDBUTIL = shutil.which("llvm-pdbutil") or "/usr/lib/llvm-14/bin/llvm-pdbutil"
 
 
 def debug_file(path):
-    pdb = path.with_suffix(".pdb")
+    pdb = pathlib.Path(f"{path}.trace.pdb")
     return pdb if pdb.is_file() else pathlib.Path(f"{path}.debug")
 
 
 def linked_files(path):
     """The absolute paths of the archives the link took members from and of the objects it
     loaded; the project's own (in the build folder) are left out."""
-    pdb = path.with_suffix(".pdb")
+    pdb = pathlib.Path(f"{path}.trace.pdb")
     if pdb.is_file():
         modules = subprocess.run([PDBUTIL, "dump", "-modules", pdb], check=True, capture_output=True,
                                  text=True).stdout
