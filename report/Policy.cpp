@@ -27,6 +27,7 @@ std::optional<std::vector<std::string>> BindingList(const std::string& list, std
     std::stringstream in(list);
     std::string name;
     while (std::getline(in, name, ',')) {
+        if (name.empty()) continue;
         if (!IsBindingName(name)) {
             error = "--bindings: \"" + name + "\" is not a binding export (GetBindingBios, GetBindingHardDrive, ...)";
             return std::nullopt;
@@ -248,7 +249,7 @@ std::string FormatVote(const MatchPolicy& policy, const PolicyVote& vote) {
         if (!b.Counted) {
             line += "not counted";
         } else if (weighed) {
-            line += (b.Equal ? "+" : " ") + std::to_string(b.Weight) + " of weight " + std::to_string(b.Weight);
+            line += "+" + std::to_string(b.Equal ? b.Weight : 0) + " (weight " + std::to_string(b.Weight) + ")";
         } else {
             line += b.Equal ? "yes" : "no";
         }
