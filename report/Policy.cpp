@@ -4,22 +4,19 @@
 #include <fstream>
 #include <sstream>
 
+#include "report/JsonFields.h"
+#include "report/ReportFiles.h"
+#include "report/Screen.h"
 #include "report/Verdict.h"
 #include "support/ExportTable.h"
 
 namespace vek::report {
 namespace {
 
-constexpr std::size_t NameWidth = 24;
 
 bool IsBindingName(const std::string& name) {
     return std::any_of(std::begin(ExportTable), std::end(ExportTable),
                        [&](const ExportEntry& e) { return e.Binding && name == e.Name; });
-}
-
-std::string Padded(std::string text, std::size_t width) {
-    if (text.size() < width) text.append(width - text.size(), ' ');
-    return text;
 }
 
 std::optional<std::vector<std::string>> BindingList(const std::string& list, std::string& error) {
@@ -42,16 +39,18 @@ std::optional<std::vector<std::string>> BindingList(const std::string& list, std
 }
 
 const Json* FindExport(const Json& document, const std::string& name) {
-    for (const Json& entry : document["exports"]) {
-        if (entry["name"] == name) return &entry;
+    for (const Json* entry : ObjectItems(document, "exports")) {
+        if (TextOf(*entry, "name") == name) return entry;
     }
     return nullptr;
 }
 
-// Validated by ReportProblem: written is null or holds hex.
+// What the export wrote, in hex; nothing when it wrote nothing. ReportProblem has checked it.
 std::optional<std::string> WrittenHex(const Json* entry) {
-    if (entry == nullptr || (*entry)["written"].is_null()) return std::nullopt;
-    return (*entry)["written"]["hex"].get<std::string>();
+    if (entry == nullptr) return std::nullopt;
+    const Json* written = NullableObject(*entry, "written", {TextOf(*entry, "name"), "written bytes"});
+    if (written == nullptr) return std::nullopt;
+    return RequiredText(*written, "hex", {TextOf(*entry, "name"), "written bytes in hex"});
 }
 
 std::string KindName(PolicyKind kind) {
@@ -68,32 +67,6 @@ std::string KindName(PolicyKind kind) {
             return "weights";
     }
     return "unknown";
-}
-
-std::optional<Json> ReadJsonFile(const std::string& path, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = path + ": cannot be read";
-        return std::nullopt;
-    }
-    std::stringstream text;
-    text << file.rdbuf();
-    try {
-        return Json::parse(text.str());
-    } catch (const Json::exception& e) {
-        error = path + ": not a JSON document (" + e.what() + ")";
-        return std::nullopt;
-    }
-}
-
-std::optional<Json> ReadReportFile(const std::string& path, std::string& error) {
-    auto document = ReadJsonFile(path, error);
-    if (!document) return std::nullopt;
-    if (auto problem = ReportProblem(*document)) {
-        error = path + ": " + *problem;
-        return std::nullopt;
-    }
-    return document;
 }
 
 }  // namespace
@@ -114,30 +87,30 @@ std::optional<MatchPolicy> PolicyFromJson(const std::string& text, const std::st
     for (const auto& [key, value] : document.items()) {
         if (key != "weights" && key != "threshold") return fail("\"" + key + "\" is not a field of a policy");
     }
-    const auto weights = document.find("weights");
-    if (weights == document.end() || !weights->is_object() || weights->empty()) {
-        return fail("no \"weights\": an object of binding names and weights");
+    const Json* weights = ObjectField(document, "weights");
+    if (weights == nullptr || weights->empty()) {
+        return fail("no \"weights\": an object of binding names and weights (" +
+                    (weights ? std::string("it is empty") : Absence(document, "weights", FieldType::Object)) + ")");
     }
     MatchPolicy policy;
     policy.Kind = PolicyKind::Weights;
     policy.Name = name;
     unsigned sum = 0;
-    for (const auto& [binding, weight] : weights->items()) {
+    for (const auto& [binding, value] : weights->items()) {
         if (!IsBindingName(binding)) return fail("\"" + binding + "\" is not a binding export");
-        if (!weight.is_number_integer() || weight.get<long long>() < 0 ||
-            weight.get<long long>() > static_cast<long long>(MaximumWeight)) {
+        const auto weight = IntegerField(*weights, binding);
+        if (!weight || *weight < 0 || *weight > static_cast<long long>(MaximumWeight)) {
             return fail("the weight of " + binding + " is not a whole number from 0 to " +
                         std::to_string(MaximumWeight));
         }
-        policy.Weights.push_back({binding, static_cast<unsigned>(weight.get<long long>())});
+        policy.Weights.push_back({binding, static_cast<unsigned>(*weight)});
         sum += policy.Weights.back().second;
     }
-    const auto threshold = document.find("threshold");
-    if (threshold == document.end() || !threshold->is_number_integer() || threshold->get<long long>() < 1 ||
-        threshold->get<long long>() > static_cast<long long>(sum)) {
+    const auto threshold = IntegerField(document, "threshold");
+    if (!threshold || *threshold < 1 || *threshold > static_cast<long long>(sum)) {
         return fail("no \"threshold\" from 1 to the weights' sum (" + std::to_string(sum) + ")");
     }
-    policy.Threshold = static_cast<unsigned>(threshold->get<long long>());
+    policy.Threshold = static_cast<unsigned>(*threshold);
     return policy;
 }
 
@@ -173,9 +146,9 @@ std::optional<MatchPolicy> ReadPolicy(const std::string& argument, const std::st
 PolicyVote VotePolicy(const Json& a, const Json& b, const MatchPolicy& policy) {
     std::vector<std::string> names;
     for (const Json* document : {&a, &b}) {
-        for (const Json& entry : (*document)["exports"]) {
-            const std::string name = entry["name"].get<std::string>();
-            if (entry["kind"] == "binding" && std::find(names.begin(), names.end(), name) == names.end()) {
+        for (const Json* entry : ObjectItems(*document, "exports")) {
+            const std::string name = TextOf(*entry, "name");
+            if (TextOf(*entry, "kind") == "binding" && std::find(names.begin(), names.end(), name) == names.end()) {
                 names.push_back(name);
             }
         }
@@ -192,7 +165,7 @@ PolicyVote VotePolicy(const Json& a, const Json& b, const MatchPolicy& policy) {
         binding.WrittenA = hexA.has_value();
         binding.WrittenB = hexB.has_value();
         binding.Equal = hexA && hexB && *hexA == *hexB;
-        binding.VerdictA = inA ? std::string(VerdictName(BindingVerdict(*inA).Kind)) : "missing";
+        binding.VerdictA = inA ? std::string(VerdictName(VerdictOf(*inA).Kind)) : "missing";
         if (policy.Kind == PolicyKind::Weights) {
             const auto weight = std::find_if(policy.Weights.begin(), policy.Weights.end(),
                                              [&](const auto& w) { return w.first == name; });

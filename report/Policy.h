@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "report/Compare.h"
+#include "report/ReportFiles.h"
 #include "report/ReportFormat.h"
 
 namespace vek::report {

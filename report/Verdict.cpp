@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "report/JsonFields.h"
 #include "report/ReportText.h"
+#include "report/Screen.h"
 
 namespace vek::report {
 namespace {
@@ -34,52 +36,40 @@ constexpr IndividualProperty IndividualProperties[] = {
 bool ComesAndGoes(std::string_view flag) { return flag == "transient" || flag == "locally-administered"; }
 bool ManyShare(std::string_view flag) { return flag == "placeholder" || flag == "empty"; }
 
-std::string Text(const Json& object, const char* key) {
-    const auto found = object.find(key);
-    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
-bool Truth(const Json& object, const char* key) {
-    const auto found = object.find(key);
-    return found != object.end() && found->is_boolean() && found->get<bool>();
-}
-
-std::vector<const Json*> Items(const Json& object, const char* key) {
-    std::vector<const Json*> items;
-    const auto found = object.find(key);
-    if (found == object.end() || !found->is_array()) return items;
-    for (const Json& item : *found) {
-        if (item.is_object()) items.push_back(&item);
-    }
-    return items;
-}
-
 std::vector<const Json*> Parts(const Json& entry, std::string_view kind) {
     std::vector<const Json*> parts;
-    for (const Json* part : Items(entry, "parts")) {
-        if (Text(*part, "kind") == kind) parts.push_back(part);
+    for (const Json* part : ObjectItems(entry, "parts")) {
+        if (TextOf(*part, "kind") == kind) parts.push_back(part);
     }
     return parts;
 }
 
+bool Truth(const Json& object, std::string_view key) { return TruthField(object, key).value_or(false); }
+
 // Grounds from the flags of a part that pass `keep`.
 void AddFlagGrounds(const Json& part, const std::string& name, bool (*keep)(std::string_view),
                     std::vector<VerdictGround>& grounds) {
-    for (const Json* flag : Items(part, "flags")) {
-        const std::string kind = Text(*flag, "flag");
-        if (keep(kind)) grounds.push_back({name, kind, Text(*flag, "reason")});
+    for (const Json* flag : ObjectItems(part, "flags")) {
+        const std::string kind = TextOf(*flag, "flag");
+        if (keep(kind)) grounds.push_back({name, kind, TextOf(*flag, "reason")});
     }
 }
 
 bool IsVirtual(std::string_view flag) { return flag == "virtual"; }
 
 bool IsIndividual(const Json& part) {
-    return std::any_of(
-        std::begin(IndividualProperties), std::end(IndividualProperties),
-        [&](const IndividualProperty& p) { return Text(part, "class") == p.Class && Text(part, "name") == p.Name; });
+    return std::any_of(std::begin(IndividualProperties), std::end(IndividualProperties),
+                       [&](const IndividualProperty& p) {
+                           return TextOf(part, "class") == p.Class && TextOf(part, "name") == p.Name;
+                       });
 }
 
-std::string Quoted(const std::string& text) { return "\"" + Shortened(text, 40) + "\""; }
+std::string Quoted(const std::string& text) {
+    std::string out(1, '"');
+    out += Shortened(text, 40);
+    out += '"';
+    return out;
+}
 
 // The parts whose value the digest rests on, each with what it is.
 struct Basis {
@@ -97,7 +87,7 @@ Basis PropertyBasis(const Json& entry) {
     for (const Json* part : Parts(entry, "property")) {
         if (!IsIndividual(*part)) continue;
         ++individual;
-        const std::string name = Text(*part, "name");
+        const std::string name = TextOf(*part, "name");
         const auto value = part->find("value");
         if (value == part->end() || !value->is_string()) {
             basis.Shared.push_back({name, "", "no value"});
@@ -114,7 +104,7 @@ Basis PropertyBasis(const Json& entry) {
     }
     // The model's own properties: a virtual maker or model is worth saying.
     for (const Json* part : Parts(entry, "property"))
-        AddFlagGrounds(*part, Text(*part, "name"), IsVirtual, basis.Virtual);
+        AddFlagGrounds(*part, TextOf(*part, "name"), IsVirtual, basis.Virtual);
     basis.AllShared = individual > 0 && shared == individual;
     return basis;
 }
@@ -126,13 +116,13 @@ Basis AdapterBasis(const Json& entry) {
     for (const Json* part : Parts(entry, "adapter")) {
         if (!Truth(*part, "ethernet")) continue;  // adds nothing to the digest
         ++counted;
-        const std::string name = "adapter " + Text(*part, "address");
+        const std::string name = "adapter " + TextOf(*part, "address");
         AddFlagGrounds(*part, name, ComesAndGoes, basis.Volatile);
         const std::size_t before = basis.Shared.size();
         AddFlagGrounds(*part, name, ManyShare, basis.Shared);
         if (basis.Shared.size() > before) ++shared;
         AddFlagGrounds(*part, name, IsVirtual, basis.Virtual);
-        basis.Parts.push_back({name, "", Quoted(Text(*part, "description"))});
+        basis.Parts.push_back({name, "", Quoted(TextOf(*part, "description"))});
     }
     basis.AllShared = counted > 0 && shared == counted;
     return basis;
@@ -142,11 +132,12 @@ Basis DriveBasis(const Json& entry) {
     Basis basis;
     for (const Json* part : Parts(entry, "drive")) {
         if (!Truth(*part, "accepted")) continue;
-        const std::string name = Text(*part, "device");
+        const std::string name = TextOf(*part, "device");
         AddFlagGrounds(*part, name, ComesAndGoes, basis.Volatile);
         AddFlagGrounds(*part, name, ManyShare, basis.Shared);
         AddFlagGrounds(*part, name, IsVirtual, basis.Virtual);
-        basis.Parts.push_back({name, "", "serial " + Quoted(Text(*part, "text")) + " from " + Text(*part, "method")});
+        basis.Parts.push_back(
+            {name, "", "serial " + Quoted(TextOf(*part, "text")) + " from " + TextOf(*part, "method")});
         basis.AllShared = !basis.Shared.empty();
     }
     return basis;
@@ -155,20 +146,20 @@ Basis DriveBasis(const Json& entry) {
 // A value without parts: the export's own flags, those without a part.
 Basis ValueBasis(const Json& entry) {
     Basis basis;
-    for (const Json* flag : Items(entry, "flags")) {
+    for (const Json* flag : ObjectItems(entry, "flags")) {
         if (flag->contains("part")) continue;
-        const std::string kind = Text(*flag, "flag");
-        if (ManyShare(kind)) basis.Shared.push_back({"the value", kind, Text(*flag, "reason")});
-        if (ComesAndGoes(kind)) basis.Volatile.push_back({"the value", kind, Text(*flag, "reason")});
-        if (IsVirtual(kind)) basis.Virtual.push_back({"the value", kind, Text(*flag, "reason")});
+        const std::string kind = TextOf(*flag, "flag");
+        if (ManyShare(kind)) basis.Shared.push_back({"the value", kind, TextOf(*flag, "reason")});
+        if (ComesAndGoes(kind)) basis.Volatile.push_back({"the value", kind, TextOf(*flag, "reason")});
+        if (IsVirtual(kind)) basis.Virtual.push_back({"the value", kind, TextOf(*flag, "reason")});
     }
-    const std::string name = Text(entry, "name");
+    const std::string name = TextOf(entry, "name");
     for (const ModelValue& model : ModelValues) {
         if (name == model.Export) basis.Shared.push_back({"the value", "", std::string(model.Reason)});
     }
     basis.AllShared = !basis.Shared.empty();
     const auto raw = entry.find("raw");
-    if (raw != entry.end() && raw->is_object()) basis.Parts.push_back({"the value", "", Quoted(Text(*raw, "text"))});
+    if (raw != entry.end() && raw->is_object()) basis.Parts.push_back({"the value", "", Quoted(TextOf(*raw, "text"))});
     return basis;
 }
 
@@ -192,9 +183,9 @@ Verdict BindingVerdict(const Json& entry) {
     const auto written = entry.find("written");
     if (written == entry.end() || written->is_null()) {
         Verdict verdict{Absent, {{"the value", "", "the export wrote nothing"}}};
-        for (const Json* flag : Items(entry, "flags")) {
+        for (const Json* flag : ObjectItems(entry, "flags")) {
             if (!flag->contains("part"))
-                verdict.Grounds.push_back({"the value", Text(*flag, "flag"), Text(*flag, "reason")});
+                verdict.Grounds.push_back({"the value", TextOf(*flag, "flag"), TextOf(*flag, "reason")});
         }
         return verdict;
     }
@@ -225,30 +216,45 @@ Json VerdictJson(const Verdict& verdict) {
     return {{"verdict", VerdictName(verdict.Kind)}, {"from", std::move(from)}};
 }
 
+Verdict VerdictOf(const Json& entry) {
+    const Json* written = ObjectField(entry, "verdict");
+    const auto name = written ? TextField(*written, "verdict") : std::nullopt;
+    for (const VerdictKind kind : {Stable, Shared, Volatile, Absent}) {
+        if (name != VerdictName(kind)) continue;
+        Verdict verdict{kind, {}};
+        for (const Json* ground : ObjectItems(*written, "from")) {
+            verdict.Grounds.push_back({TextOf(*ground, "part"), TextOf(*ground, "flag"), TextOf(*ground, "reason")});
+        }
+        return verdict;
+    }
+    return BindingVerdict(entry);
+}
+
 std::string VerdictLines(const Verdict& verdict) {
     std::string out = "     verdict: " + std::string(VerdictName(verdict.Kind)) + "\n";
     for (const VerdictGround& ground : verdict.Grounds) {
-        out += "       " + ground.Part + ": " + (ground.Flag.empty() ? "" : "[" + ground.Flag + "] ") + ground.Reason +
-               "\n";
+        AppendWrapped(out, ground.Part + ": " + (ground.Flag.empty() ? "" : "[" + ground.Flag + "] ") + ground.Reason,
+                      7, 9);
     }
     return out;
 }
 
 std::string RelianceLines(const Json& report) {
     std::vector<std::string> names[4];
-    for (const Json* entry : Items(report, "exports")) {
-        if (Text(*entry, "kind") != "binding") continue;
-        names[static_cast<int>(BindingVerdict(*entry).Kind)].push_back(Text(*entry, "name"));
+    for (const Json* entry : ObjectItems(report, "exports")) {
+        if (TextOf(*entry, "kind") != "binding") continue;
+        names[static_cast<int>(VerdictOf(*entry).Kind)].push_back(TextOf(*entry, "name"));
     }
     const auto list = [](const std::vector<std::string>& of) {
         std::string out;
         for (const std::string& name : of) out += (out.empty() ? "" : ", ") + name;
         return out.empty() ? std::string("none") : out;
     };
-    std::string out = "\nbindings a host can rely on here (stable): " + list(names[0]) + "\n";
+    std::string out = "\n";
+    AppendWrapped(out, "bindings a host can rely on here (stable): " + list(names[0]), 0, 2);
     for (const VerdictKind kind : {Shared, Volatile, Absent}) {
         const auto& of = names[static_cast<int>(kind)];
-        if (!of.empty()) out += "  " + std::string(VerdictName(kind)) + ": " + list(of) + "\n";
+        if (!of.empty()) AppendWrapped(out, std::string(VerdictName(kind)) + ": " + list(of), 2, 4);
     }
     return out;
 }

@@ -35,6 +35,10 @@ struct Verdict {
 // The verdict of a binding's entry (ExportJson's, or one read back from a report).
 Verdict BindingVerdict(const Json& entry);
 
+// The verdict the entry carries (a report's "verdict" field), or for an entry written
+// before reports carried one, BindingVerdict's.
+Verdict VerdictOf(const Json& entry);
+
 // {"verdict": "shared", "from": [{"part": ..., "flag": ... or null, "reason": ...}]}
 Json VerdictJson(const Verdict& verdict);
 
@@ -42,7 +46,7 @@ Json VerdictJson(const Verdict& verdict);
 std::string VerdictLines(const Verdict& verdict);
 
 // The raw view's last lines: the stable bindings a host can rely on, then the others by
-// verdict. Bindings are the report's binding entries.
+// verdict, each from VerdictOf.
 std::string RelianceLines(const Json& report);
 
 }  // namespace vek::report

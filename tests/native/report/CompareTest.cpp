@@ -1,4 +1,6 @@
-#include "report/Compare.h"
+#include "report/ComparisonScreen.h"
+#include "report/Explanations.h"
+#include "report/ReportFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -6,20 +6,16 @@
 #include <string>
 
 #include "boundary/Sha256.h"
-#include "fakes/FakeAccountPlatform.h"
-#include "fakes/FakeDevicePlatform.h"
-#include "fakes/FakeNetworkPlatform.h"
-#include "fakes/FakeProcessorPlatform.h"
-#include "fakes/FakeWmiPlatform.h"
+#include "report/Identification.h"
+#include "report/RawView.h"
+#include "report/ReportDocument.h"
 #include "report/ReportText.h"
 
 namespace vek::report {
 namespace {
 
 const ExportEntry& Export(std::string_view name) {
-    for (const ExportEntry& entry : ExportTable) {
-        if (entry.Name == name) return entry;
-    }
+    if (const ExportEntry* entry = FindExport(name)) return *entry;
     throw std::invalid_argument(std::string(name));
 }
 
@@ -74,6 +70,38 @@ TEST(ExportJson, FlagsAnEmptyValueAndAWholeValueThatIsAPlaceholder) {
     // The product id's own terminator and extra zero byte are not part of the text judged.
     const Bytes productId = Of(std::string("12345-oem-0000001-54321\0\0", 25));
     EXPECT_EQ(ExportJson(Export("GetBindingWindows"), productId, Digest(productId))["flags"][0]["flag"], "placeholder");
+}
+
+// The verdict goes with every binding's entry, made from the parts' flags; the raw view shows
+// it under the binding and ends with the bindings a host can rely on.
+TEST(ExportJson, GivesEachBindingAVerdictThatTheRawViewShows) {
+    const PropertyParts wine = {{0, u"Manufacturer", false, u"The Wine Project"}, {0, u"SerialNumber", false, u"0"}};
+    const Bytes bios = Of("The Wine Project0");
+    const Bytes user = Of(std::string("alice\0", 6));
+    Json exports = Json::array({
+        ExportJson(Export("GetBindingBios"), bios, Digest(bios), PropertyPartsJson(wine, "Win32_BIOS")),
+        ExportJson(Export("GetBindingHardDrive"), {}, std::nullopt),
+        ExportJson(Export("GetBindingUserName"), user, Digest(user)),
+        ExportJson(Export("GetDisplayLocalIpV4"), Of("192.0.2.2"), Of("192.0.2.2")),
+    });
+    EXPECT_EQ(exports[0]["verdict"], Json::parse(R"({"verdict": "shared", "from": [{"part": "SerialNumber",
+        "flag": "placeholder", "reason": "all zeros: nothing was programmed"}]})"));
+    EXPECT_EQ(exports[1]["verdict"]["verdict"], "absent");
+    EXPECT_EQ(exports[2]["verdict"]["verdict"], "stable");
+    EXPECT_FALSE(exports[3].contains("verdict"));
+
+    const std::string view = RawView(ReportJson({"VekNativeSupportX32.dll", 4096, std::nullopt, std::nullopt},
+                                                "2026-12-30T09:00:00Z", std::move(exports)));
+    const std::string shared =
+        "\n     verdict: shared\n       SerialNumber: [placeholder] all zeros: nothing was programmed\n";
+    ASSERT_NE(view.find(shared), std::string::npos) << view;
+    EXPECT_LT(view.find(shared), view.find("GetBindingHardDrive"));
+    const std::string reliance =
+        "\nbindings a host can rely on here (stable): GetBindingUserName\n"
+        "  shared: GetBindingBios\n"
+        "  absent: GetBindingHardDrive\n";
+    ASSERT_GE(view.size(), reliance.size());
+    EXPECT_EQ(view.substr(view.size() - reliance.size()), reliance) << view;
 }
 
 TEST(AdapterPartsJson, ShowsTheWholeAddressAndTheBytesEachAdapterAdds) {
@@ -175,17 +203,6 @@ TEST(FindIdentificationText, ReadsTheUtf16TextAfterItsMarker) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(FindIdentificationText(c.file), c.text);
     }
-}
-
-TEST(CollectForReport, KnowsTheCollectorOfEveryExport) {
-    fake::ResetWmi();
-    fake::ResetNetwork();
-    fake::ResetDevices();
-    for (const ExportEntry& entry : ExportTable) {
-        SCOPED_TRACE(entry.Name);
-        EXPECT_NO_THROW(CollectForReport(entry));
-    }
-    EXPECT_THROW(CollectForReport({99, "GetBindingSomethingElse", true}), std::invalid_argument);
 }
 
 TEST(UtcTimeText, WritesTheTimeAsTheSchemaSays) {

@@ -203,12 +203,20 @@ TEST(BindingVerdict, GoesIntoTheJsonAndTheRawViewWithItsGrounds) {
     Json& adapters = Entry(report, "GetBindingMacAddress");
     SetDescription(Part(adapters, "3C-7C-3F-12-34-56"), "TAP-Windows Adapter V9");
     Entry(report, "GetBindingHardDrive")["written"] = nullptr;
+    // Wrapped, as every line of the raw view, to 100 columns.
     EXPECT_EQ(RelianceLines(report),
-              "\nbindings a host can rely on here (stable): GetBindingMotherBoard, GetBindingUserName, "
-              "GetBindingWindows\n"
+              "\nbindings a host can rely on here (stable): GetBindingMotherBoard, GetBindingUserName,\n"
+              "  GetBindingWindows\n"
               "  shared: GetBindingBios, GetBindingProcessor, GetBindingVideo\n"
               "  volatile: GetBindingMacAddress\n"
               "  absent: GetBindingHardDrive\n");
+    Json& local = Part(adapters, "00-E0-4C-68-00-01");
+    local["flags"] = FlagsJson({{FlagKind::LocalAddress, "locally administered: set by software, not burnt in"}});
+    EXPECT_EQ(VerdictLines(BindingVerdict(adapters)),
+              "     verdict: volatile\n"
+              "       adapter 3C-7C-3F-12-34-56: [transient] a VPN's virtual adapter\n"
+              "       adapter 00-E0-4C-68-00-01: [locally-administered] locally administered: set by software, not\n"
+              "         burnt in\n");
 }
 
 }  // namespace
