@@ -13,24 +13,14 @@
 #include "report/ReportText.h"
 #include "support/ExportTable.h"
 
+#include "ReportFixtures.h"
+
 namespace vek::report {
 namespace {
 
-std::string Fixture(const std::string& name) { return std::string(VEK_REPORT_FIXTURES) + "/" + name; }
-
-Json ReadFixture(const std::string& name) {
-    std::ifstream file(Fixture(name));
-    std::stringstream text;
-    text << file.rdbuf();
-    return Json::parse(text.str());
-}
-
-Json& Entry(Json& report, const std::string& name) {
-    for (Json& entry : report["exports"]) {
-        if (entry["name"] == name) return entry;
-    }
-    throw std::invalid_argument("no export " + name);
-}
+using test::Entry;
+using test::Fixture;
+using test::ReadFixture;
 
 constexpr const char* Bios = "GetBindingBios";
 constexpr const char* Drive = "GetBindingHardDrive";

@@ -7,24 +7,15 @@
 #include <sstream>
 #include <string>
 
+#include "ReportFixtures.h"
+
 namespace vek::report {
 namespace {
 
+using test::Entry;
+using test::ReadFixture;
+
 using enum VerdictKind;
-
-Json BaseReport() {
-    std::ifstream file(std::string(VEK_REPORT_FIXTURES) + "/base.json");
-    std::stringstream text;
-    text << file.rdbuf();
-    return Json::parse(text.str());
-}
-
-Json& Entry(Json& report, const std::string& name) {
-    for (Json& entry : report["exports"]) {
-        if (entry["name"] == name) return entry;
-    }
-    throw std::invalid_argument("no export " + name);
-}
 
 // The part of the entry whose name, address or device is `key`.
 Json& Part(Json& entry, const std::string& key) {
@@ -179,7 +170,7 @@ TEST(BindingVerdict, ComesFromTheFlagsOfThePartsThatEnterTheDigest) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Json report = BaseReport();
+        Json report = ReadFixture("base.json");
         Json& entry = Entry(report, c.binding);
         c.change(entry);
         const Verdict verdict = BindingVerdict(entry);
@@ -190,7 +181,7 @@ TEST(BindingVerdict, ComesFromTheFlagsOfThePartsThatEnterTheDigest) {
 }
 
 TEST(BindingVerdict, GoesIntoTheJsonAndTheRawViewWithItsGrounds) {
-    Json report = BaseReport();
+    Json report = ReadFixture("base.json");
     Json& bios = Entry(report, "GetBindingBios");
     SetValue(Part(bios, "SerialNumber"), "0");
     const Verdict verdict = BindingVerdict(bios);
