@@ -3,7 +3,7 @@
 
 #include "VekNativeSupportX32.h"
 #include "boundary/ExportCall.h"
-#include "collectors/AccountValues.h"
+#include "collectors/InstallationValues.h"
 #include "collectors/NetworkIdentity.h"
 #include "collectors/ProcessorSignature.h"
 #include "collectors/WmiProperties.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "boundary/Sha256.h"
+#include "boundary/LibraryDigest.h"
 #include "report/JsonFields.h"
 #include "report/ReportText.h"
 #include "report/Verdict.h"

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "collectors/AccountValues.h"
+#include "collectors/InstallationValues.h"
 #include "collectors/NetworkIdentity.h"
 #include "collectors/ProcessorSignature.h"
 #include "collectors/WmiProperties.h"

@@ -4,8 +4,8 @@
 
 #include <stdexcept>
 
-#include "fakes/FakeAccountPlatform.h"
-#include "fakes/FakeDevicePlatform.h"
+#include "fakes/FakeDriveQueryPlatform.h"
+#include "fakes/FakeInstallationPlatform.h"
 #include "fakes/FakeNetworkPlatform.h"
 #include "fakes/FakeProcessorPlatform.h"
 #include "fakes/FakeWmiPlatform.h"
@@ -16,7 +16,7 @@ namespace {
 TEST(CollectForReport, KnowsTheCollectorOfEveryExport) {
     fake::ResetWmi();
     fake::ResetNetwork();
-    fake::ResetDevices();
+    fake::ResetDriveQuery();
     for (const ExportEntry& entry : ExportTable) {
         SCOPED_TRACE(entry.Name);
         EXPECT_NO_THROW(CollectForReport(entry));

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "boundary/Sha256.h"
+#include "boundary/LibraryDigest.h"
 #include "report/Identification.h"
 #include "report/RawView.h"
 #include "report/ReportDocument.h"

@@ -1,0 +1,3 @@
+// A program takes every layer, but nothing of the tests.
+#include "report/RawView.h"
+#include "fakes/FakeInstallationPlatform.h"
