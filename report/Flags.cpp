@@ -257,7 +257,7 @@ std::vector<Flag> FlagAddress(std::span<const std::uint8_t> address) {
         return flags;
     }
     if (address[0] & 0x02) flags.push_back({LocalAddress, "locally administered: set by software, not burnt in"});
-    if (address[0] & 0x01) flags.push_back({LocalAddress, "a group address: no adapter owns it"});
+    if (address[0] & 0x01) flags.push_back({GroupAddress, "a group address: no adapter owns it"});
     for (const AddressRule& rule : Addresses) {
         if (address.size() >= rule.Length && std::equal(rule.Prefix, rule.Prefix + rule.Length, address.begin())) {
             flags.push_back({rule.Kind, rule.Reason});

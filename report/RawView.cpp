@@ -85,14 +85,13 @@ void AppendParts(std::string& out, const Json& entry) {
 }
 
 std::string Header(const Json& report) {
-    const Place where{"the report", "library"};
-    const Json& library = RequiredObject(report, "library", where);
-    const Place in{"the report's library", ""};
-    const auto version = NullableText(library, "version", {in.Where, "version"});
-    const auto identification = NullableText(library, "identification", {in.Where, "identification text"});
+    const Json& library = RequiredObject(report, "library", {"the report", "library"});
+    const std::string in = "the report's library";
+    const auto version = NullableText(library, "version", {in, "version"});
+    const auto identification = NullableText(library, "identification", {in, "identification text"});
     const Json& program = RequiredObject(report, "program", {"the report", "program"});
-    std::string out = RequiredText(library, "file", {in.Where, "file name"}) + "  " +
-                      std::to_string(RequiredInteger(library, "size", {in.Where, "size"})) + " bytes  version " +
+    std::string out = RequiredText(library, "file", {in, "file name"}) + "  " +
+                      std::to_string(RequiredInteger(library, "size", {in, "size"})) + " bytes  version " +
                       version.value_or("none") + "\n";
     out += "  " + identification.value_or("no identification text") + "\n";
     out += "  " + RequiredText(program, "name", {"the report's program", "name"}) + " " +

@@ -1,9 +1,10 @@
 #pragma once
 
-// The library's exports, in ordinal order, with every fact the code asks about them: the one
-// list from which the build writes the module definitions and import libraries, the exports
-// are defined, and which the report, the programs that load the library by name and the tests
-// walk. The build reads these lines as they stand, so keep one export per line in this form.
+// The library's exports, in ordinal order, with every fact the code asks about them. It is
+// the one list: the build writes the module definitions and import libraries from it, the
+// exports are defined from it, and the report, the programs that load the library by name
+// and the tests walk it. The build reads these lines as they stand, so keep one export per
+// line in this form.
 //
 // A row: ordinal, name, framing (Binding writes a digest, Display copies a value), the
 // collector that feeds it (Collect<collector> in collectors/ or drive/), the noun the

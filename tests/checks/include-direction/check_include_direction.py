@@ -3,7 +3,7 @@
 
 support/ is the bottom layer; collectors/ and drive/ stand on it and not on each other;
 boundary/ stands on all three; report/, the support tooling's portable part, on all four.
-Programs (tools/) and tests may use every layer; tests may also reach the programs' glue
+Programs (tools/) and tests may use every layer; tests may also reach the programs' own code
 (tools/) to run it natively, never the other way. The scripted fakes (tests/fakes/, included
 as "fakes/...") belong to the tests.
 

@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,14 +10,18 @@
 #include "report/ReportText.h"
 #include "support/ExportTable.h"
 
-#include "ReportFixtures.h"
+#include "ReportCaseFiles.h"
+#include "ReportCases.h"
 
 namespace vek::report {
 namespace {
 
-using test::Entry;
-using test::Fixture;
-using test::ReadFixture;
+using cases::Entry;
+using cases::Fixture;
+using cases::Folder;
+
+// A policy file of the fixtures.
+std::string PolicyFile(const char* name) { return std::string(VEK_REPORT_FIXTURES) + "/" + name; }
 
 constexpr const char* Bios = "GetBindingBios";
 constexpr const char* Drive = "GetBindingHardDrive";
@@ -31,7 +32,7 @@ constexpr const char* Windows = "GetBindingWindows";
 
 // The base report with the digests of `changed` other and those of `lost` not written.
 Json Changed(const std::vector<const char*>& changed, const std::vector<const char*>& lost = {}) {
-    Json report = ReadFixture("base.json");
+    Json report = cases::Base();
     for (const char* name : changed) {
         std::string hex = Entry(report, name)["written"]["hex"].get<std::string>();
         hex[0] = hex[0] == '0' ? '1' : '0';
@@ -141,7 +142,7 @@ TEST(VotePolicy, VotesEachPolicyOverTheBindingsThatChanged) {
         {"weights, addresses and drive changed", Weights(4), {Mac, Drive}, {}, false, 2, 4},
         {"weights, unweighted ones changed", Weights(7), {Processor, Windows}, {}, true, 7, 7},
     };
-    const Json base = ReadFixture("base.json");
+    const Json base = cases::Base();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Json changed = Changed(c.changed, c.lost);
@@ -166,23 +167,18 @@ TEST(VotePolicy, CountsWhatReportAWroteUnlessBindingsAreNamed) {
     const Json nothing =
         Changed({}, {Bios, Drive, Mac, Board, Processor, "GetBindingUserName", "GetBindingVideo", Windows});
     for (const PolicyKind kind : {PolicyKind::Any, PolicyKind::Most, PolicyKind::All}) {
-        EXPECT_FALSE(VotePolicy(nothing, ReadFixture("base.json"), Policy(kind)).Accepted);
+        EXPECT_FALSE(VotePolicy(nothing, cases::Base(), Policy(kind)).Accepted);
     }
 }
 
 // The host's C function and the comparison take the same decision, and count the same
-// bindings equal, on every pair of the report fixtures and on the base with each binding
+// bindings equal, on every pair of the report cases and on the base with each binding
 // changed or lost in turn.
 TEST(VotePolicy, AgreesWithTheHostsMatchFunction) {
     std::vector<std::pair<std::string, Json>> fixtures, variants;
-    for (const auto& file : std::filesystem::directory_iterator(VEK_REPORT_FIXTURES)) {
-        const std::string name = file.path().filename().string();
-        if (file.path().extension() != ".json" || name.rfind("policy", 0) == 0) continue;
-        std::ifstream in(file.path());
-        std::stringstream text;
-        text << in.rdbuf();
-        const Json document = Json::parse(text.str(), nullptr, false);
-        if (!document.is_discarded() && !ReportProblem(document)) fixtures.push_back({name, document});
+    for (const std::string& name : cases::Names()) {
+        const Json document = cases::Case(name);
+        if (!ReportProblem(document)) fixtures.push_back({name, document});
     }
     for (const ExportEntry& entry : ExportTable) {
         if (!entry.Binding) continue;
@@ -196,7 +192,7 @@ TEST(VotePolicy, AgreesWithTheHostsMatchFunction) {
     for (const Named& a : fixtures) {
         for (const Named& b : fixtures) pairs.push_back({&a, &b});
     }
-    const Named base{"base.json", ReadFixture("base.json")};
+    const Named base{"base.json", cases::Base()};
     for (const Named& variant : variants) {
         pairs.push_back({&base, &variant});
         pairs.push_back({&variant, &base});
@@ -288,7 +284,7 @@ TEST(ReadPolicy, RefusesWhatItCannotReadInOneLine) {
         {"some", "", "some: neither any, two, most nor all, and no policy file that can be read"},
         {"all", "GetBindingBios,GetBindingNothing", "--bindings: \"GetBindingNothing\" is not a binding export"},
         {"all", ",", "--bindings names no binding"},
-        {Fixture("policy-weights.json"), "GetBindingBios", "--bindings goes with the policies any"},
+        {PolicyFile("policy-weights.json"), "GetBindingBios", "--bindings goes with the policies any"},
     };
     for (const auto& c : arguments) {
         SCOPED_TRACE(c.argument);
@@ -304,7 +300,7 @@ TEST(ReadPolicy, RefusesWhatItCannotReadInOneLine) {
 TEST(RunCompareCommand, PrintsTheVoteAndExitsWithItsDecision) {
     const std::string base = Fixture("base.json");
     const std::string added = Fixture("adapter-added.json");
-    const std::string weights = Fixture("policy-weights.json");
+    const std::string weights = PolicyFile("policy-weights.json");
     const struct {
         const char* name;
         std::vector<std::string> args;
@@ -338,7 +334,7 @@ TEST(RunCompareCommand, PrintsTheVoteAndExitsWithItsDecision) {
         {"an unknown policy", {"--compare", base, added, "--policy", "some"}, 2, "some: neither any"},
         {"a broken report", {"--compare", Fixture("broken.json"), base, "--policy", "any"}, 2, ""},
         {"a future report", {"--compare", base, Fixture("future-version.json"), "--policy", "any"}, 2, ""},
-        {"a missing report", {"--compare", base, Fixture("nothing.json"), "--policy", "any"}, 2, ""},
+        {"a missing report", {"--compare", base, Folder() + "/nothing.json", "--policy", "any"}, 2, ""},
         {"bindings without a policy", {"--compare", base, added, "--bindings", "GetBindingBios"}, 2, "usage: "},
         {"a policy without its name", {"--compare", base, added, "--policy"}, 2, "usage: "},
         {"two policies", {"--compare", base, added, "--policy", "any", "--policy", "all"}, 2, "usage: "},

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "boundary/LibraryDigest.h"
+#include "report/ComparisonScreen.h"
+#include "report/Explanations.h"
 #include "report/Identification.h"
 #include "report/RawView.h"
 #include "report/ReportDocument.h"
@@ -131,6 +133,34 @@ TEST(AdapterPartsJson, ShowsTheWholeAddressAndTheBytesEachAdapterAdds) {
     EXPECT_EQ(
         json[0]["bytes"].get<std::string>() + json[1]["bytes"].get<std::string>() + json[2]["bytes"].get<std::string>(),
         Hex(PackAdapterWords(entries)));
+}
+
+// Each bit of the address's first byte has its own flag, reason and words in an explanation.
+TEST(AdapterPartsJson, FlagsTheGroupBitAndTheLocalBitEachForWhatItIs) {
+    const auto flagsOf = [](std::uint8_t first) {
+        return AdapterPartsJson({{{6, {first, 0x00, 0x5E, 0x00, 0x00, 0x01, 0, 0}}, 6, "Adapter"}})[0]["flags"];
+    };
+    const Json group = flagsOf(0x01);
+    ASSERT_EQ(group.size(), 1u);
+    EXPECT_EQ(group[0]["flag"], "group-address");
+    EXPECT_EQ(group[0]["reason"], "a group address: no adapter owns it");
+    const Json local = flagsOf(0x02);
+    ASSERT_EQ(local.size(), 1u);
+    EXPECT_EQ(local[0]["flag"], "locally-administered");
+    EXPECT_EQ(local[0]["reason"], "locally administered: set by software, not burnt in");
+
+    const auto document = [](Json parts) {
+        const std::string hex = Hex(Bytes(4 * parts.size(), 0x5E));
+        return Json{{"exports", Json::array({{{"name", "GetBindingMacAddress"},
+                                              {"kind", "binding"},
+                                              {"raw", {{"hex", hex}}},
+                                              {"written", {{"hex", hex}}},
+                                              {"parts", std::move(parts)}}})}};
+    };
+    const Json before = document(Json::array());
+    const Json after = document(AdapterPartsJson({{{6, {0x01, 0x00, 0x5E, 0x00, 0x00, 0x01, 0, 0}}, 6, "Multicast"}}));
+    EXPECT_EQ(SummaryLine(CompareReports(before, after)),
+              "0 of 1 bindings equal; GetBindingMacAddress differs: adapter added (group address)");
 }
 
 TEST(RawView, ShowsEachExportItsPartsAndAMismatchLoudlyWithinOneHundredColumns) {

@@ -25,7 +25,8 @@ Json Base() {
 }
 
 std::string Written(const Json& document, const std::string& name) {
-    const std::string path = testing::TempDir() + "/" + name + ".json";
+    // A name of this program's own: ctest runs the report tests side by side.
+    const std::string path = testing::TempDir() + "/report-reading-" + name + ".json";
     std::ofstream(path, std::ios::binary) << document.dump(1);
     return path;
 }

@@ -2,18 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
-#include "ReportFixtures.h"
+#include "ReportCases.h"
 
 namespace vek::report {
 namespace {
 
-using test::Entry;
-using test::ReadFixture;
+using cases::Entry;
 
 using enum VerdictKind;
 
@@ -170,7 +167,7 @@ TEST(BindingVerdict, ComesFromTheFlagsOfThePartsThatEnterTheDigest) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Json report = ReadFixture("base.json");
+        Json report = cases::Base();
         Json& entry = Entry(report, c.binding);
         c.change(entry);
         const Verdict verdict = BindingVerdict(entry);
@@ -181,7 +178,7 @@ TEST(BindingVerdict, ComesFromTheFlagsOfThePartsThatEnterTheDigest) {
 }
 
 TEST(BindingVerdict, GoesIntoTheJsonAndTheRawViewWithItsGrounds) {
-    Json report = ReadFixture("base.json");
+    Json report = cases::Base();
     Json& bios = Entry(report, "GetBindingBios");
     SetValue(Part(bios, "SerialNumber"), "0");
     const Verdict verdict = BindingVerdict(bios);
@@ -193,14 +190,23 @@ TEST(BindingVerdict, GoesIntoTheJsonAndTheRawViewWithItsGrounds) {
               "       SerialNumber: [placeholder] all zeros: nothing was programmed\n");
     Json& adapters = Entry(report, "GetBindingMacAddress");
     SetDescription(Part(adapters, "3C-7C-3F-12-34-56"), "TAP-Windows Adapter V9");
-    Entry(report, "GetBindingHardDrive")["written"] = nullptr;
-    // Wrapped, as every line of the raw view, to 100 columns.
-    EXPECT_EQ(RelianceLines(report),
-              "\nbindings a host can rely on here (stable): GetBindingMotherBoard, GetBindingUserName,\n"
-              "  GetBindingWindows\n"
-              "  shared: GetBindingBios, GetBindingProcessor, GetBindingVideo\n"
-              "  volatile: GetBindingMacAddress\n"
-              "  absent: GetBindingHardDrive\n");
+    Json& drive = Entry(report, "GetBindingHardDrive");
+    drive["written"] = nullptr;
+    // The changed entries' verdicts as the program writes them; a report from before verdicts
+    // were written has none, and the same lines are made from its parts.
+    for (Json* entry : {&bios, &adapters, &drive}) (*entry)["verdict"] = VerdictJson(BindingVerdict(*entry));
+    Json older = report;
+    for (Json& entry : older["exports"]) entry.erase("verdict");
+    for (const Json* document : {&report, &older}) {
+        SCOPED_TRACE(document == &older ? "without verdicts" : "with verdicts");
+        // Wrapped, as every line of the raw view, to 100 columns.
+        EXPECT_EQ(RelianceLines(*document),
+                  "\nbindings a host can rely on here (stable): GetBindingMotherBoard, GetBindingUserName,\n"
+                  "  GetBindingWindows\n"
+                  "  shared: GetBindingBios, GetBindingProcessor, GetBindingVideo\n"
+                  "  volatile: GetBindingMacAddress\n"
+                  "  absent: GetBindingHardDrive\n");
+    }
     Json& local = Part(adapters, "00-E0-4C-68-00-01");
     local["flags"] = FlagsJson({{FlagKind::LocalAddress, "locally administered: set by software, not burnt in"}});
     EXPECT_EQ(VerdictLines(BindingVerdict(adapters)),
