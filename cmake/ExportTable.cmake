@@ -6,7 +6,7 @@ set(VEK_EXPORT_TABLE_HEADER ${CMAKE_SOURCE_DIR}/support/ExportTable.h)
 # Sets <out> to a list of "ordinal;name" pairs flattened: 1;GetBindingBios;2;...
 function(vek_read_export_table out)
   file(READ ${VEK_EXPORT_TABLE_HEADER} header)
-  string(REGEX MATCHALL "X\\([0-9]+, [A-Za-z0-9]+, (Binding|Display)\\)" lines "${header}")
+  string(REGEX MATCHALL "X\\([0-9]+, [A-Za-z0-9]+, (Binding|Display)," lines "${header}")
   set(entries)
   foreach(line IN LISTS lines)
     string(REGEX MATCH "X\\(([0-9]+), ([A-Za-z0-9]+)," _ "${line}")

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "fakes/FailurePoints.h"
 #include "fakes/TestBytes.h"
 
 namespace vek::fake {
@@ -67,6 +68,22 @@ bool Answer(const Device& device, std::uint32_t code, const std::uint8_t* input,
     }
 }
 
+// How a failure point names a request.
+std::string ControlName(std::uint32_t code) {
+    switch (code) {
+        case platform::ControlSmartGetVersion:
+            return "SMART_GET_VERSION";
+        case platform::ControlSmartReceiveDriveData:
+            return "SMART_RCV_DRIVE_DATA";
+        case platform::ControlScsiMiniport:
+            return "IOCTL_SCSI_MINIPORT";
+        case platform::ControlStorageQueryProperty:
+            return "IOCTL_STORAGE_QUERY_PROPERTY";
+        default:
+            return std::to_string(code);
+    }
+}
+
 }  // namespace
 
 DriveQueryPlatform& DriveQuery() { return state; }
@@ -89,9 +106,10 @@ using fake::DriveQuery;
 
 DeviceHandle OpenDevice(const char* path, std::uint32_t access, std::uint32_t shareMode,
                         std::uint32_t creationDisposition, std::uint32_t flagsAndAttributes) {
+    fake::FakeCall failure;
     auto& s = DriveQuery();
     const auto found = s.devices.find(path);
-    const bool opens = found != s.devices.end() && found->second.opens;
+    const bool opens = !failure.Fails("CreateFileA", path) && found != s.devices.end() && found->second.opens;
     s.opens.push_back({path, access, shareMode, creationDisposition, flagsAndAttributes, opens});
     if (!opens) return InvalidDeviceHandle;
     const DeviceHandle handle = s.nextHandle++;
@@ -101,6 +119,7 @@ DeviceHandle OpenDevice(const char* path, std::uint32_t access, std::uint32_t sh
 
 bool ControlDevice(DeviceHandle device, std::uint32_t controlCode, const std::uint8_t* input, std::uint32_t inputLength,
                    std::uint8_t* output, std::uint32_t outputLength) {
+    fake::FakeCall failure;
     auto& s = DriveQuery();
     fake::ControlCall call{};
     call.code = controlCode;
@@ -114,6 +133,13 @@ bool ControlDevice(DeviceHandle device, std::uint32_t controlCode, const std::ui
         !call.inputIsOutput && std::all_of(output, output + outputLength, [](std::uint8_t b) { return b == 0; });
 
     const auto open = s.openHandles.find(device);
+    const std::string path = open != s.openHandles.end() ? open->second : "(no device)";
+    // A failed request writes nothing the caller may rely on: here, nothing at all.
+    if (failure.Fails("DeviceIoControl", path + " " + fake::ControlName(controlCode))) {
+        call.path = path;
+        s.controls.push_back(call);
+        return false;
+    }
     if (open != s.openHandles.end()) {
         call.path = open->second;
         call.succeeded =
@@ -124,25 +150,40 @@ bool ControlDevice(DeviceHandle device, std::uint32_t controlCode, const std::ui
 }
 
 void CloseDevice(DeviceHandle device) {
+    const fake::FakeCall call;
     auto& s = DriveQuery();
     if (s.openHandles.erase(device) == 0) ++s.badCloses;
 }
 
 void SetOwnPriorityClass(std::uint32_t priorityClass) {
+    fake::FakeCall call;
+    // A failed call leaves the class as it was. The library restores the class from a
+    // destructor, so this call never ends a run.
+    const char* name = priorityClass == PriorityRealtime ? "REALTIME_PRIORITY_CLASS"
+                       : priorityClass == PriorityNormal ? "NORMAL_PRIORITY_CLASS"
+                                                         : "another class";
+    if (call.Fails("SetPriorityClass", name, false)) return;
     auto& s = DriveQuery();
     s.priorityChanges.push_back(priorityClass);
     s.priorityClass = priorityClass;
 }
 
 void ShowMessageBox(const char* text, const char* caption, std::uint32_t type) {
+    fake::FakeCall call;
+    if (call.Fails("MessageBoxA")) return;  // no box shown
     auto& s = DriveQuery();
     s.messageBoxes.push_back({text, caption, type, s.priorityClass});
     if (s.insideMessageBox) s.insideMessageBox();
 }
 
-std::uint32_t ReadPlatformId() { return DriveQuery().platformId; }
+std::uint32_t ReadPlatformId() {
+    fake::FakeCall call;
+    if (call.Fails("GetVersionExA")) return 0;
+    return DriveQuery().platformId;
+}
 
 void LockDriveStorage() {
+    const fake::FakeCall call;
     if (fake::driveStorageHolder.load() == CurrentThreadId()) {
         ++DriveQuery().lockRetakenByHolder;
         throw std::logic_error("the drive storage lock was taken again by its holder: Windows would hang here");
@@ -157,6 +198,7 @@ void LockDriveStorage() {
 }
 
 void UnlockDriveStorage() {
+    const fake::FakeCall call;
     --DriveQuery().lockHeld;
     fake::driveStorageHolder.store(0);
     fake::driveStorage.unlock();
@@ -164,6 +206,7 @@ void UnlockDriveStorage() {
 
 // Each thread gets its own identifier on its first call, from 1 upwards.
 std::uint32_t CurrentThreadId() {
+    const fake::FakeCall call;
     thread_local const std::uint32_t id = ++fake::lastThreadId;
     return id;
 }

@@ -43,6 +43,7 @@ struct InstallationPlatform {
     std::uint32_t openedAccess = 0;
     int keysOpen = 0;
     std::vector<RegistryAnswer> answers;  // consumed in order; none left means value missing
+    std::string valuesPath;               // when set, a key opened at another path holds no value
     std::vector<RegistryQuery> queries;
 
     bool displayOk = true;

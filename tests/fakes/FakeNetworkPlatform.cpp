@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "fakes/FailurePoints.h"
 #include "fakes/TestBytes.h"
 
 namespace vek::fake {
@@ -52,9 +53,11 @@ namespace vek::platform {
 using fake::Network;
 
 std::uint32_t ReadAdapterList(std::uint8_t* buffer, std::uint32_t* length) {
+    fake::FakeCall call;
     auto& s = Network();
     ++s.adapterCalls;
     s.lengthOffered = *length;
+    if (call.Fails("GetAdaptersInfo")) return 232;  // ERROR_NO_DATA: the adapters went away; nothing written
     if (s.extraAddressEntries) {
         const std::uint64_t needed = s.records.size() * std::uint64_t{s.format.recordSize} +
                                      *s.extraAddressEntries * std::uint64_t{s.format.addressEntrySize};
@@ -96,43 +99,48 @@ std::uint32_t ReadAdapterList(std::uint8_t* buffer, std::uint32_t* length) {
 }
 
 bool StartSocketLayer(std::uint16_t version) {
+    fake::FakeCall call;
     auto& s = Network();
     fake::SocketCall("WSAStartup");
     s.versionAsked = version;
-    if (!s.startupOk) return false;
+    if (call.Fails("WSAStartup") || !s.startupOk) return false;
     ++s.startups;
     return true;
 }
 
 void EndSocketLayer() {
+    const fake::FakeCall call;
     fake::SocketCall("WSACleanup");
     ++Network().cleanups;
 }
 
 bool ReadHostName(char* buffer, std::uint32_t length) {
+    fake::FakeCall call;
     auto& s = Network();
     fake::SocketCall("gethostname");
     s.hostNameLengthOffered = length;
     s.hostNameBufferWasZero = true;
     for (std::uint32_t i = 0; i < length; ++i) s.hostNameBufferWasZero &= buffer[i] == 0;
-    if (!s.hostNameOk || !fake::LayerUp() || s.hostName.size() + 1 > length) return false;
+    if (call.Fails("gethostname") || !s.hostNameOk || !fake::LayerUp() || s.hostName.size() + 1 > length) return false;
     std::memcpy(buffer, s.hostName.c_str(), s.hostName.size() + 1);
     return true;
 }
 
 bool ResolveFirstAddress(const char* hostName, std::uint8_t (&address)[4]) {
+    fake::FakeCall call;
     auto& s = Network();
     fake::SocketCall("gethostbyname");
     s.resolvedName = hostName;
-    if (!s.hostFound || !fake::LayerUp() || s.addresses.empty()) return false;
+    if (call.Fails("gethostbyname", hostName) || !s.hostFound || !fake::LayerUp() || s.addresses.empty()) return false;
     std::memcpy(address, s.addresses.front().data(), 4);
     return true;
 }
 
 const char* ConvertAddressToText(const std::uint8_t (&address)[4]) {
+    fake::FakeCall call;
     auto& s = Network();
     fake::SocketCall("inet_ntoa");
-    if (!s.textOk) return nullptr;
+    if (call.Fails("inet_ntoa") || !s.textOk) return nullptr;
     if (s.textUnterminated) {
         s.unterminatedText.assign(16, '9');
         return s.unterminatedText.data();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "fakes/FailurePoints.h"
+
 namespace vek::fake {
 
 namespace {
@@ -29,7 +31,9 @@ RegistryValue Text(const std::string& text) {
 
 namespace vek::platform {
 
+// The instruction cannot fail: no failure point.
 CpuidResult ReadCpuid(std::uint32_t leaf) {
+    const fake::FakeCall call;
     auto& s = fake::Processor();
     s.asked.push_back(leaf);
     const auto found = s.leaves.find(leaf);
@@ -37,20 +41,23 @@ CpuidResult ReadCpuid(std::uint32_t leaf) {
 }
 
 ProcessorKey OpenProcessorKey(const char* path, std::uint32_t access) {
+    fake::FakeCall call;
     auto& s = fake::Processor();
     s.opened.emplace_back(path);
     s.access.push_back(access);
-    if (s.keyPath != path) return NoProcessorKey;
+    if (call.Fails("RegOpenKeyExA", path) || s.keyPath != path) return NoProcessorKey;
     ++s.openKeys;
     return fake::TheKey;
 }
 
 long QueryProcessorValue(ProcessorKey key, const char* valueName, std::uint32_t* type, std::uint8_t* data,
                          std::uint32_t* size) {
+    fake::FakeCall call;
     auto& s = fake::Processor();
     s.queried.emplace_back(valueName);
     s.offered.push_back(*size);
-    if (key != fake::TheKey || s.openKeys == 0) return 6;  // ERROR_INVALID_HANDLE
+    if (call.Fails("RegQueryValueExA", valueName)) return 5;  // ERROR_ACCESS_DENIED, nothing written
+    if (key != fake::TheKey || s.openKeys == 0) return 6;     // ERROR_INVALID_HANDLE
     if (const auto failure = s.failures.find(valueName); failure != s.failures.end()) return failure->second;
     const auto found = s.values.find(valueName);
     if (found == s.values.end()) return fake::ErrorFileNotFound;
@@ -67,6 +74,7 @@ long QueryProcessorValue(ProcessorKey key, const char* valueName, std::uint32_t*
 }
 
 void CloseProcessorKey(ProcessorKey key) {
+    const fake::FakeCall call;
     auto& s = fake::Processor();
     if (key != fake::TheKey || s.openKeys == 0) {
         ++s.closedUnknown;

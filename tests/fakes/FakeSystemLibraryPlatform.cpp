@@ -4,6 +4,8 @@
 #include <functional>
 #include <iterator>
 
+#include "fakes/FailurePoints.h"
+
 namespace vek::fake {
 
 namespace {
@@ -42,9 +44,14 @@ namespace vek::platform {
 using fake::SystemLibraries;
 
 LibraryModule LoadSystemLibrary(const char* fileName, std::uint32_t flags, std::uint32_t* error) {
+    fake::FakeCall call;
     auto& s = SystemLibraries();
     s.loads.push_back({fileName, flags});
     LibraryModule module = NoLibraryModule;
+    if (call.Fails("LoadLibraryExA", fileName)) {
+        *error = fake::ErrorModuleNotFound;
+        return NoLibraryModule;
+    }
     if (flags == LoadSearchSystem32) {
         if (!s.searchFlagKnown) {
             *error = ErrorInvalidParameter;
@@ -63,8 +70,9 @@ LibraryModule LoadSystemLibrary(const char* fileName, std::uint32_t flags, std::
 }
 
 std::uint32_t ReadSystemDirectory(char* buffer, std::uint32_t size) {
+    fake::FakeCall call;
     auto& s = SystemLibraries();
-    if (!s.directoryReadable) return 0;
+    if (call.Fails("GetSystemDirectoryA") || !s.directoryReadable) return 0;
     const auto length = static_cast<std::uint32_t>(s.systemDirectory.size());
     if (length + 1 > size) return length + 1;
     std::memcpy(buffer, s.systemDirectory.c_str(), length + 1);
@@ -72,9 +80,11 @@ std::uint32_t ReadSystemDirectory(char* buffer, std::uint32_t size) {
 }
 
 SystemFunction FindSystemFunction(LibraryModule module, const char* name) {
+    fake::FakeCall call;
     auto& s = SystemLibraries();
     const std::string qualified = fake::FileOf(module) + "!" + name;
     s.lookups.push_back(qualified);
+    if (call.Fails("GetProcAddress", qualified)) return nullptr;
     return s.functions.contains(qualified) ? fake::FakeAddress(qualified) : nullptr;
 }
 

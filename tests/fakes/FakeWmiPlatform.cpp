@@ -4,6 +4,8 @@
 #include <new>
 #include <set>
 
+#include "fakes/FailurePoints.h"
+
 namespace vek::fake {
 
 namespace {
@@ -115,12 +117,14 @@ using namespace fake;
 
 std::int32_t CreateComInstance(const ComGuid& classId, ComReference outer, std::uint32_t context,
                                const ComGuid& interfaceId, ComReference* object) {
+    fake::FakeCall call;
     Call("CoCreateInstance");
     state.ClassId = classId;
     state.InterfaceId = interfaceId;
     state.Outer = outer;
     state.Context = context;
     *object = NoComReference;
+    if (call.Fails("CoCreateInstance")) return static_cast<std::int32_t>(0x800401F0);  // CO_E_NOTINITIALIZED
     if (state.CreateResult < 0) return state.CreateResult;
     *object = Locator;
     HandOut(Locator);
@@ -128,9 +132,10 @@ std::int32_t CreateComInstance(const ComGuid& classId, ComReference outer, std::
 }
 
 ComString AllocateComString(const char16_t* text) {
+    fake::FakeCall call;
     const std::u16string copy(text);
     Call("SysAllocString " + Narrow(copy));
-    if (!state.StringsAllocate) return NoComString;
+    if (call.Fails("SysAllocString", Narrow(copy)) || !state.StringsAllocate) return NoComString;
     const ComString handle = hidden.nextString++;
     hidden.strings[handle] = {copy, true};
     ++state.LiveStrings;
@@ -138,6 +143,7 @@ ComString AllocateComString(const char16_t* text) {
 }
 
 void FreeComString(ComString text) {
+    const fake::FakeCall call;
     const std::u16string value = TextOf(text, "SysFreeString");
     Call("SysFreeString " + Narrow(value));
     const auto found = hidden.strings.find(text);
@@ -149,6 +155,7 @@ void FreeComString(ComString text) {
 std::int32_t ConnectWbemServer(ComReference locator, ComString networkResource, ComString user, ComString password,
                                ComString locale, std::int32_t securityFlags, ComString authority, ComReference context,
                                ComReference* services) {
+    fake::FakeCall call;
     Call("ConnectServer");
     Live(locator, "ConnectServer");
     state.NamespacePath = TextOf(networkResource, "ConnectServer");
@@ -156,6 +163,8 @@ std::int32_t ConnectWbemServer(ComReference locator, ComString networkResource, 
                                          authority == NoComString && context == NoComReference;
     state.ConnectSecurityFlags = securityFlags;
     *services = NoComReference;
+    if (call.Fails("IWbemLocator::ConnectServer"))
+        return static_cast<std::int32_t>(0x80041003);  // WBEM_E_ACCESS_DENIED
     if (state.ConnectResult < 0) return state.ConnectResult;
     *services = Services;
     HandOut(Services);
@@ -165,16 +174,19 @@ std::int32_t ConnectWbemServer(ComReference locator, ComString networkResource, 
 std::int32_t SetComProxyBlanket(ComReference proxy, std::uint32_t authnService, std::uint32_t authzService,
                                 const char16_t* serverPrincipalName, std::uint32_t authnLevel, std::uint32_t impLevel,
                                 std::uintptr_t authInfo, std::uint32_t capabilities) {
+    fake::FakeCall call;
     Call("CoSetProxyBlanket");
     Live(proxy, "CoSetProxyBlanket");
     state.BlanketProxy = proxy;
     state.BlanketValues = {authnService, authzService, authnLevel, impLevel, capabilities};
     state.BlanketPointersNull = serverPrincipalName == nullptr && authInfo == 0;
+    if (call.Fails("CoSetProxyBlanket")) return static_cast<std::int32_t>(0x80070005);  // E_ACCESSDENIED
     return state.BlanketResult;
 }
 
 std::int32_t ExecWbemQuery(ComReference services, ComString queryLanguage, ComString query, std::int32_t flags,
                            ComReference context, ComReference* enumerator) {
+    fake::FakeCall call;
     Call("ExecQuery");
     Live(services, "ExecQuery");
     state.QueryLanguage = TextOf(queryLanguage, "ExecQuery");
@@ -182,6 +194,7 @@ std::int32_t ExecWbemQuery(ComReference services, ComString queryLanguage, ComSt
     state.QueryFlags = flags;
     state.QueryContext = context;
     *enumerator = NoComReference;
+    if (call.Fails("IWbemServices::ExecQuery")) return static_cast<std::int32_t>(0x80041017);  // WBEM_E_INVALID_QUERY
     if (state.QueryResult < 0) return state.QueryResult;
     *enumerator = Enumerator;
     HandOut(Enumerator);
@@ -190,12 +203,15 @@ std::int32_t ExecWbemQuery(ComReference services, ComString queryLanguage, ComSt
 
 void NextWbemObjects(ComReference enumerator, std::int32_t timeout, std::uint32_t count, ComReference* objects,
                      std::uint32_t* returned) {
+    fake::FakeCall call;
     Call("Next");
     Live(enumerator, "Next");
     state.NextTimeouts.push_back(timeout);
     state.NextCounts.push_back(count);
     const std::size_t index = hidden.delivered;
-    if (index >= state.Objects.size() || index >= state.DeliveredBeforeStop) {
+    // A failed retrieval (the service stopped, say) delivers nothing.
+    if (call.Fails("IEnumWbemClassObject::Next") || index >= state.Objects.size() ||
+        index >= state.DeliveredBeforeStop) {
         objects[0] = StaleObject;
         *returned = 0;
         return;
@@ -211,9 +227,12 @@ void NextWbemObjects(ComReference enumerator, std::int32_t timeout, std::uint32_
 }
 
 void ReadWbemProperty(ComReference object, const char16_t* name, std::int32_t flags, VariantSlot* value) {
+    fake::FakeCall call;
     Call("Get " + NameOf(object) + " " + Narrow(name));
     state.GetFlags.push_back(flags);
     if (state.GetFlags.size() - 1 == state.OutOfMemoryAtGet) throw std::bad_alloc();
+    // A failed read leaves the VARIANT as it was.
+    if (call.Fails("IWbemClassObject::Get", NameOf(object) + " " + Narrow(name))) return;
     if (!Live(object, "Get")) return;
     const SlotState slot = ReadSlot(*value);
     if (slot.Marker != Initialised || slot.Type != VtEmpty) Fault("Get into a VARIANT that is not initialised");
@@ -230,9 +249,13 @@ void ReadWbemProperty(ComReference object, const char16_t* name, std::int32_t fl
     WriteSlot(value, written);
 }
 
-void InitializeVariant(VariantSlot* value) { WriteSlot(value, {VtEmpty, Initialised, 0}); }
+void InitializeVariant(VariantSlot* value) {
+    const fake::FakeCall call;
+    WriteSlot(value, {VtEmpty, Initialised, 0});
+}
 
 void ClearVariant(VariantSlot* value) {
+    const fake::FakeCall call;
     Call("VariantClear");
     const SlotState slot = ReadSlot(*value);
     if (slot.Marker != Initialised) {
@@ -247,12 +270,14 @@ void ClearVariant(VariantSlot* value) {
 }
 
 std::uint16_t VariantType(const VariantSlot& value) {
+    const fake::FakeCall call;
     const SlotState slot = ReadSlot(value);
     if (slot.Marker != Initialised) Fault("type read of a VARIANT that is not initialised");
     return slot.Type;
 }
 
 const char16_t* VariantText(const VariantSlot& value) {
+    const fake::FakeCall call;
     const SlotState slot = ReadSlot(value);
     if (slot.Marker != Initialised || slot.Type != VtBstr) Fault("string read of a VARIANT that holds no string");
     if (slot.ValueString == 0) return nullptr;
@@ -262,6 +287,7 @@ const char16_t* VariantText(const VariantSlot& value) {
 }
 
 void ReleaseComReference(ComReference reference) {
+    const fake::FakeCall call;
     Call("Release " + NameOf(reference));
     if (!Live(reference, "Release")) return;
     hidden.live.erase(reference);
@@ -270,9 +296,11 @@ void ReleaseComReference(ComReference reference) {
 
 void ConvertToMultiByte(std::uint32_t codePage, std::uint32_t flags, const char16_t* text, std::int32_t length,
                         char* output, std::int32_t capacity) {
+    fake::FakeCall call;
     Call("WideCharToMultiByte");
     if (length != -1) Fault("WideCharToMultiByte with a counted text");
     state.Conversions.push_back({codePage, flags, text, length, capacity});
+    if (call.Fails("WideCharToMultiByte")) return;  // nothing written
     // Every character, the terminator included, in order while it fits whole.
     std::int32_t room = capacity;
     for (const char16_t* unit = text;; ++unit) {

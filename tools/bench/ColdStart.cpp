@@ -77,10 +77,6 @@ long long FileSize(const char* path) {
     return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
-bool UsesCom(const char* name) {
-    return std::string(name) == "GetBindingBios" || std::string(name) == "GetBindingMotherBoard";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -124,7 +120,7 @@ int main(int argc, char** argv) {
     // LoadLibraryA and the first call of each export.
     std::printf("LoadLibraryA + first call (median of %d)   library us   bound us   ratio   target\n", processes);
     for (const vek::ExportEntry& entry : vek::ExportTable) {
-        const std::string call = std::string(" ") + entry.Name + (UsesCom(entry.Name) ? " com" : "");
+        const std::string call = std::string(" ") + entry.Name + (entry.UsesCom ? " com" : "");
         std::vector<double> deferred, atLoad;
         for (int round = 0; round < processes; ++round) {
             Timing timing;

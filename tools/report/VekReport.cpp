@@ -18,11 +18,15 @@
 #include <string>
 #include <vector>
 
-#include "report/Compare.h"
+#include "report/Identification.h"
+#include "report/RawView.h"
+#include "report/ReportDocument.h"
 #include "report/ReportEntry.h"
+#include "report/ReportFiles.h"
 #include "support/ExportTable.h"
 #include "support/WindowsHeaders.h"
 #include "tools/host/ArchitectureComparison.h"
+#include "tools/report/ReportCollection.h"
 
 #include <objbase.h>
 #include <winver.h>

@@ -3,8 +3,9 @@
 
 support/ is the bottom layer; collectors/ and drive/ stand on it and not on each other;
 boundary/ stands on all three; report/, the support tooling's portable part, on all four.
-Programs (tools/) and tests may use every layer but not each other; the scripted fakes
-(tests/fakes/, included as "fakes/...") belong to the tests.
+Programs (tools/) and tests may use every layer; tests may also reach the programs' own code
+(tools/) to run it natively, never the other way. The scripted fakes (tests/fakes/, included
+as "fakes/...") belong to the tests.
 
 Inside drive/ the calls run one way too: the acquisition runs the query methods, the methods
 offer what they read to the drive serial buffer and its record, and neither the offers nor
@@ -29,7 +30,7 @@ ALLOWED = {
     "boundary": {"support", "collectors", "drive", "boundary", "include"},
     "report": {"support", "collectors", "drive", "boundary", "report"},
     "tools": {"support", "collectors", "drive", "boundary", "include", "report", "tools"},
-    "tests": {"support", "collectors", "drive", "boundary", "include", "report", "tests"},
+    "tests": {"support", "collectors", "drive", "boundary", "include", "report", "tools", "tests"},
 }
 LAYERS = set(ALLOWED) | {"include"}
 # Include folders that stand for a layer: the tests' include folder holds the fakes.

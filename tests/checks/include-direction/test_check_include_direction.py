@@ -18,7 +18,7 @@ EXPECTED = [
     "acquisition over parsing and platform",
     "drive/Stray.cpp: drive/ file on no floor of drive/",
     "support/Planted.h:2: support/ includes fakes/FakeDriveQueryPlatform.h",
-    "tests/Planted.cpp:4: tests/ includes tools/report/ReportProgram.h",
+    "tools/Planted.cpp:3: tools/ includes fakes/FakeInstallationPlatform.h",
 ]
 
 

@@ -1,4 +1,4 @@
-// A test takes the fakes and every layer, but no program's code.
+// A test takes the fakes, every layer and the programs' code.
 #include "collectors/InstallationValues.h"
 #include "fakes/FakeInstallationPlatform.h"
 #include "tools/report/ReportProgram.h"

@@ -28,24 +28,8 @@ struct Comparison {
     int EqualBindings = 0;
 };
 
-// Both documents must have passed ReportProblem.
+// Both documents must have passed ReportProblem; a field it does not check that is absent
+// where the comparison needs it is a ReportError.
 Comparison CompareReports(const Json& a, const Json& b);
-
-// What a terminal of 100 columns shows: a line per export, the raw values one under the
-// other, the details, then the summary line.
-std::string FormatComparison(const Comparison& comparison);
-
-// "7 of 8 bindings equal; GetBindingMacAddress differs: adapter added (virtual)".
-std::string SummaryLine(const Comparison& comparison);
-
-// What `--compare` does with two files: 0 when every binding is equal, 1 when one differs,
-// 2 when a file cannot be read or is not a report of a known format version.
-struct CompareRun {
-    int Status = 2;
-    std::string Output;  // for standard output
-    std::string Error;   // for standard error
-};
-
-CompareRun CompareReportFiles(const std::string& pathA, const std::string& pathB);
 
 }  // namespace vek::report
