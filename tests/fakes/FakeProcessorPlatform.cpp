@@ -40,25 +40,24 @@ CpuidResult ReadCpuid(std::uint32_t leaf) {
     return found == s.leaves.end() ? s.unscripted : found->second;
 }
 
-// The registry's failures are scripted (failures), not failure points: the ARM64 collector's
-// own tests go through them. FakeCall keeps the records below out of the allocation count.
 ProcessorKey OpenProcessorKey(const char* path, std::uint32_t access) {
-    const fake::FakeCall call;
+    fake::FakeCall call;
     auto& s = fake::Processor();
     s.opened.emplace_back(path);
     s.access.push_back(access);
-    if (s.keyPath != path) return NoProcessorKey;
+    if (call.Fails("RegOpenKeyExA", path) || s.keyPath != path) return NoProcessorKey;
     ++s.openKeys;
     return fake::TheKey;
 }
 
 long QueryProcessorValue(ProcessorKey key, const char* valueName, std::uint32_t* type, std::uint8_t* data,
                          std::uint32_t* size) {
-    const fake::FakeCall call;
+    fake::FakeCall call;
     auto& s = fake::Processor();
     s.queried.emplace_back(valueName);
     s.offered.push_back(*size);
-    if (key != fake::TheKey || s.openKeys == 0) return 6;  // ERROR_INVALID_HANDLE
+    if (call.Fails("RegQueryValueExA", valueName)) return 5;  // ERROR_ACCESS_DENIED, nothing written
+    if (key != fake::TheKey || s.openKeys == 0) return 6;     // ERROR_INVALID_HANDLE
     if (const auto failure = s.failures.find(valueName); failure != s.failures.end()) return failure->second;
     const auto found = s.values.find(valueName);
     if (found == s.values.end()) return fake::ErrorFileNotFound;

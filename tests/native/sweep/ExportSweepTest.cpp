@@ -12,7 +12,6 @@
 
 #include "FaultSweep.h"
 #include "boundary/ExportCall.h"
-#include "collectors/Arm64ProcessorSignature.h"
 #include "collectors/InstallationValues.h"
 #include "collectors/NetworkIdentity.h"
 #include "collectors/ProcessorSignature.h"
@@ -210,22 +209,8 @@ void AddressMachine() {
 
 // ---- The processor ----------------------------------------------------------------------
 
-// Where there is no CPUID (ARM64), the signature comes from the registry instead.
-constexpr std::uint64_t ProcessorMainId = 0x410FD4C0;
-constexpr const char* ProcessorName = "Made-up CPU 1.0";
-
-AttributeBytes ProcessorAnswer() {
-    if constexpr (platform::ProcessorHasCpuid) {
-        return Bytes("TestVendorXY711510596Made-up CPU 1.0646512K");
-    } else {
-        return FormatArm64ProcessorSignature({ProcessorMainId, ProcessorName});
-    }
-}
-
 void ProcessorMachine() {
     sweep::ResetEveryFake();
-    fake::Processor().values["CP 4000"] = fake::Qword(ProcessorMainId);
-    fake::Processor().values["ProcessorNameString"] = fake::Text(ProcessorName);
     auto& leaves = fake::Processor().leaves;
     leaves[0] = {0x10, 0x74736554, 0x5958726F, 0x646E6556};  // "Test", "orXY", "Vend"
     leaves[1] = {0x00A50B72, 0x12340C05, 0, 0};
@@ -234,6 +219,23 @@ void ProcessorMachine() {
     leaves[0x80000003] = {0, 0, 0, 0};
     leaves[0x80000004] = {0, 0, 0, 0};
     leaves[0x80000006] = {0, 0, 0x02006040, 0};
+    // Where there is no CPUID (ARM64), the registry key of processor 0.
+    fake::Processor().values["CP 4000"] = fake::Qword(0x511F0011);
+    fake::Processor().values["ProcessorNameString"] = fake::Text("Made-up ARM64 CPU");
+}
+
+const std::string ProcessorKeyPath = "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0";
+const std::string MainIdBytes("\x11\x00\x1F\x51\x00\x00\x00\x00", 8);
+
+// CPUID cannot fail; of the registry's calls, a name that cannot be read leaves the main id.
+AttributeBytes ProcessorAnswer() {
+    return platform::ProcessorHasCpuid ? Bytes("TestVendorXY711510596Made-up CPU 1.0646512K")
+                                       : Bytes(MainIdBytes + "Made-up ARM64 CPU");
+}
+std::vector<sweep::Expectation> ProcessorTable() {
+    if (platform::ProcessorHasCpuid) return {};
+    return {Untouched("RegOpenKeyExA " + ProcessorKeyPath), Untouched("RegQueryValueExA CP 4000"),
+            Gives("RegQueryValueExA ProcessorNameString", Bytes(MainIdBytes))};
 }
 
 // ---- The drives -------------------------------------------------------------------------
@@ -367,7 +369,7 @@ std::vector<ExportSweep> Sweeps() {
          {Untouched("GetAdaptersInfo")}},
         {"GetBindingMotherBoard", GetBindingMotherBoard, true, BaseBoardMachine, JoinedText(BaseBoardObjects()),
          WmiTable("SELECT * FROM Win32_BaseBoard", BaseBoardObjects(), BaseBoardNames)},
-        {"GetBindingProcessor", GetBindingProcessor, true, ProcessorMachine, ProcessorAnswer(), {}},
+        {"GetBindingProcessor", GetBindingProcessor, true, ProcessorMachine, ProcessorAnswer(), ProcessorTable()},
         {"GetBindingUserName",
          GetBindingUserName,
          true,
