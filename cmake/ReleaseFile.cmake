@@ -30,11 +30,13 @@ function(vek_release_file target description)
   # Zig's linker writes a hash of the contents in place of the time on its own and takes no
   # map. It keeps symbols only in a PDB file, whose paths would make the file's bytes depend
   # on the build folder: the ARM64 files are stripped whole, and a second link of the same
-  # inputs leaves FILE.trace.pdb, whose module list stands in for the map.
+  # inputs leaves FILE.trace.pdb, whose module list stands in for the map. The ARM64 link
+  # writes Control Flow Guard's table, which Zig's driver cannot ask lld for: the launcher
+  # runs the driver's lld-link command again with -GUARD:CF.
   if(VEK_ARM64)
     target_link_options(${target} PRIVATE -s)
     set_target_properties(${target} PROPERTIES CXX_LINKER_LAUNCHER
-      "${Python3_EXECUTABLE};${CMAKE_SOURCE_DIR}/tools/release/trace_zig_link.py;${CMAKE_BINARY_DIR}/${file_name}.trace.pdb")
+      "${Python3_EXECUTABLE};${CMAKE_SOURCE_DIR}/tools/release/zig_release_link.py;${VEK_ZIG_ENV};${CMAKE_BINARY_DIR}/${file_name}.trace.pdb")
     return()
   endif()
   target_link_options(${target} PRIVATE -Wl,--no-insert-timestamp LINKER:-Map=${CMAKE_BINARY_DIR}/${file_name}.map)

@@ -15,8 +15,11 @@ mitigations,
 no-aslr.dll, no-dep.dll (their DllCharacteristics flag cleared), writable-code.dll (the code
 section made writable too), no-stack-protector.dll (linked to a copy of the debug file whose
 failure routine has another name; for ARM64, stripped whole, its fail-fast instruction made
-a NOP), and for x86 no-seh-flag.dll (the NO_SEH flag cleared) and
-seh-handler.dll (a store to fs:[0], which registers a handler, written over code); for the
+a NOP), for x86 no-seh-flag.dll (the NO_SEH flag cleared) and
+seh-handler.dll (a store to fs:[0], which registers a handler, written over code), and for
+ARM64 no-guard-flag.dll (the GUARD_CF flag cleared), uninstrumented.dll (CF_INSTRUMENTED
+cleared from the load configuration's guard flags) and unchecked-calls.dll (the load
+configuration's check routine pointer moved to the next pointer, which no call loads); for the
 debug file, wrong-debug-link.dll (the link's CRC changed; not for ARM64); for the version resource,
 no-copyright.dll (the copyright line's first letter changed). The DLL's debug file is copied
 beside the copies, where their debug links find it."""
@@ -150,6 +153,20 @@ def no_stack_protector(pe, data):
     data[crc_offset:crc_offset + 4] = struct.pack("<I", zlib.crc32(debug))
 
 
+def uninstrumented(pe, data):
+    # The guard's flags without CF_INSTRUMENTED (0x100).
+    config = pe.DIRECTORY_ENTRY_LOAD_CONFIG.struct
+    offset = config.get_field_absolute_offset("GuardFlags")
+    data[offset:offset + 4] = (config.GuardFlags & ~0x100).to_bytes(4, "little")
+
+
+def unchecked_calls(pe, data):
+    # The check routine's pointer moved to the next one, which no call loads.
+    config = pe.DIRECTORY_ENTRY_LOAD_CONFIG.struct
+    offset = config.get_field_absolute_offset("GuardCFCheckFunctionPointer")
+    data[offset:offset + 8] = (config.GuardCFCheckFunctionPointer + 8).to_bytes(8, "little")
+
+
 def no_copyright(pe, data):
     text = "Copyright (C)".encode("utf-16-le")
     offset = bytes(data).find(text)
@@ -166,6 +183,8 @@ FAULTS = {"renamed-export.dll": renamed_export, "no-manifest.dll": no_manifest,
           "no-stack-protector.dll": no_stack_protector, "wrong-debug-link.dll": wrong_debug_link,
           "no-copyright.dll": no_copyright}
 X86_FAULTS = {"no-seh-flag.dll": clear_characteristic(0x400), "seh-handler.dll": seh_handler}
+ARM64_FAULTS = {"no-guard-flag.dll": clear_characteristic(0x4000), "uninstrumented.dll": uninstrumented,
+                "unchecked-calls.dll": unchecked_calls}
 DLL = OUTPUT = None
 
 
@@ -178,6 +197,7 @@ def main():
     if machine == pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_ARM64"]:
         # Stripped whole: no debug file, nor a link to one.
         del faults["wrong-debug-link.dll"]
+        faults.update(ARM64_FAULTS)
     else:
         shutil.copy(DLL + ".debug", OUTPUT)
     if machine == pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_I386"]:

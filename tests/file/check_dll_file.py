@@ -52,7 +52,7 @@ MITIGATIONS = {
     "x64": {"aslr": True, "high-entropy-va": True, "dep": True, "no-writable-code": True, "safe-seh": None,
             "stack-protector": True, "control-flow-guard": False},
     "arm64": {"aslr": True, "high-entropy-va": True, "dep": True, "no-writable-code": True, "safe-seh": None,
-              "stack-protector": True, "control-flow-guard": False},
+              "stack-protector": True, "control-flow-guard": True},
 }
 # Why a mitigation is absent, or does not apply.
 TABLE_HANDLERS = "64-bit exception handlers are found through the .pdata tables, not registered on the stack"
@@ -61,8 +61,7 @@ REASONS = {
             "control-flow-guard": "GCC for mingw emits neither the guard checks nor the table of call targets"},
     "x64": {"safe-seh": TABLE_HANDLERS,
             "control-flow-guard": "GCC for mingw emits neither the guard checks nor the table of call targets"},
-    "arm64": {"safe-seh": TABLE_HANDLERS,
-              "control-flow-guard": "Zig's link driver passes lld no /guard:cf, so no guard table is written"},
+    "arm64": {"safe-seh": TABLE_HANDLERS},
 }
 
 # The exports in ordinal order, from the export table's rows (support/ExportTable.h).
@@ -84,6 +83,9 @@ PROGRAM_DLLS = SYSTEM_DLLS | {"version.dll"}
 
 DYNAMIC_BASE, HIGH_ENTROPY_VA, NX_COMPAT, NO_SEH, GUARD_CF = 0x40, 0x20, 0x100, 0x400, 0x4000
 RELOCS_STRIPPED = 0x1
+# The load configuration's GuardFlags: the code checks its indirect calls, and the table of
+# valid targets is there.
+GUARD_CF_INSTRUMENTED, GUARD_CF_FUNCTION_TABLE_PRESENT = 0x100, 0x400
 MEM_EXECUTE, MEM_WRITE = 0x20000000, 0x80000000
 # An x86 frame-based handler is registered by storing a new record's address in fs:[0]
 # (mov fs:[0], eax / any register / an immediate; pop fs:[0]); these are those stores.
@@ -192,6 +194,28 @@ class ShippedFile:
         routines = {t for t in calls for brk in brks if 0 <= brk - t < 64}
         return calls[routines.pop()] if len(routines) == 1 else 0
 
+    def guard_checks(self, pointer):
+        """The loads of the guard's check routine from its pointer at the virtual address
+        POINTER, one before every checked indirect call. ARM64 code reaches the pointer by an
+        ADRP of its page and an LDR at an offset into it; on x86 and x64, which carry no
+        guard, none are looked for."""
+        if self.architecture != "arm64" or not pointer:
+            return 0
+        rva = pointer - self.pe.OPTIONAL_HEADER.ImageBase
+        pages, loads = {}, 0
+        for code in self.code:
+            data = code.get_data()
+            for at in range(0, len(data) - 3, 4):
+                (word,) = struct.unpack_from("<I", data, at)
+                if word & 0x9F000000 == 0x90000000:  # ADRP Xd, page
+                    offset = (((word >> 5) & 0x7FFFF) << 2 | (word >> 29) & 3) << 12
+                    offset -= (offset & (1 << 32)) << 1
+                    pages[word & 31] = ((code.VirtualAddress + at) & ~0xFFF) + offset
+                elif word & 0xFFC00000 == 0xF9400000:  # LDR Xt, [Xn, #imm]
+                    base = pages.get((word >> 5) & 31)
+                    loads += base is not None and base + ((word >> 10) & 0xFFF) * 8 == rva
+        return loads
+
     def mitigations(self):
         header, flags = self.pe.OPTIONAL_HEADER, self.pe.OPTIONAL_HEADER.DllCharacteristics
         relocations = header.DATA_DIRECTORY[pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_BASERELOC"]]
@@ -199,7 +223,14 @@ class ShippedFile:
             not self.pe.FILE_HEADER.Characteristics & RELOCS_STRIPPED
         wide = header.Magic == 0x20B
         config = getattr(self.pe, "DIRECTORY_ENTRY_LOAD_CONFIG", None)
-        guard_table = bool(config and getattr(config.struct, "GuardCFFunctionCount", 0))
+        # Control Flow Guard: the flag, a load configuration with a table of valid call targets,
+        # and code that calls the check routine through the pointer it names, which the loader
+        # fills in.
+        guard = config.struct if config else None
+        guard_flags = getattr(guard, "GuardFlags", 0)
+        guard_table = bool(guard and getattr(guard, "GuardCFFunctionCount", 0) and
+                           guard_flags & GUARD_CF_INSTRUMENTED and guard_flags & GUARD_CF_FUNCTION_TABLE_PRESENT)
+        guard_checks = self.guard_checks(getattr(guard, "GuardCFCheckFunctionPointer", 0))
         return {
             "aslr": aslr,
             "high-entropy-va": bool(flags & HIGH_ENTROPY_VA) if wide else None,
@@ -209,7 +240,7 @@ class ShippedFile:
             "safe-seh": None if wide else (self.safe_handler_table() or
                                            (bool(flags & NO_SEH) and not self.registers_frame_handlers())),
             "stack-protector": self.protected_functions() > 0,
-            "control-flow-guard": bool(flags & GUARD_CF) and guard_table,
+            "control-flow-guard": bool(flags & GUARD_CF) and guard_table and guard_checks > 0,
         }
 
 
