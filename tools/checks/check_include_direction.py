@@ -3,7 +3,8 @@
 
 support/ is the bottom layer; collectors/ and drive/ stand on it and not on each other;
 boundary/ stands on all three; report/, the support tooling's portable part, on all four.
-Programs (tools/) and tests may use every layer but not each other. Prints each include that
+Programs (tools/) and tests may use every layer; tests reach the programs' shared code in
+tools/, while the programs never include a test. Prints each include that
 runs the wrong way and exits 1 when there is one.
 Usage: check_include_direction.py [ROOT]   (default: the project's root)
 """
@@ -21,7 +22,7 @@ ALLOWED = {
     "boundary": {"support", "collectors", "drive", "boundary", "include"},
     "report": {"support", "collectors", "drive", "boundary", "report"},
     "tools": {"support", "collectors", "drive", "boundary", "include", "report", "tools"},
-    "tests": {"support", "collectors", "drive", "boundary", "include", "report", "tests"},
+    "tests": {"support", "collectors", "drive", "boundary", "include", "report", "tools", "tests"},
 }
 LAYERS = set(ALLOWED) | {"include"}
 SOURCES = {".h", ".hpp", ".c", ".cpp"}

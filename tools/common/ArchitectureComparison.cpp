@@ -1,69 +1,23 @@
-#include "tools/host/ArchitectureComparison.h"
+#include "tools/common/ArchitectureComparison.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <sstream>
+#include <vector>
 
-#include "support/WindowsHeaders.h"
+#include "report/ReportText.h"
+#include "tools/common/ChildProcess.h"
 
 namespace vek::host {
 namespace {
 
 constexpr int OwnBits = 8 * sizeof(void*);
 
-// Closes a handle of the child's start-up on every path.
-class OwnedHandle {
-public:
-    OwnedHandle() = default;
-    explicit OwnedHandle(HANDLE handle) : handle_(handle) {}
-    ~OwnedHandle() { Close(); }
-    OwnedHandle(const OwnedHandle&) = delete;
-    OwnedHandle& operator=(const OwnedHandle&) = delete;
-    HANDLE* Out() { return &handle_; }
-    HANDLE Get() const { return handle_; }
-    void Close() {
-        if (handle_ != nullptr) CloseHandle(handle_);
-        handle_ = nullptr;
-    }
-
-private:
-    HANDLE handle_ = nullptr;
-};
-
-// The child's standard output, whole, and its exit code; false when it could not be run.
-bool RunChild(const char* host, std::string& output, DWORD& exitCode) {
-    SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
-    OwnedHandle reading, writing;
-    if (!CreatePipe(reading.Out(), writing.Out(), &inheritable, 0)) return false;
-    SetHandleInformation(reading.Get(), HANDLE_FLAG_INHERIT, 0);
-
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = writing.Get();
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    std::string commandLine = std::string("\"") + host + "\" --raw";
-    PROCESS_INFORMATION child = {};
-    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child)) {
-        return false;
-    }
-    const OwnedHandle process(child.hProcess), thread(child.hThread);
-    writing.Close();  // the child holds the only writing end now, so its exit ends the reads
-
-    char chunk[4096];
-    DWORD got = 0;
-    while (ReadFile(reading.Get(), chunk, sizeof chunk, &got, nullptr) && got > 0) output.append(chunk, got);
-    WaitForSingleObject(process.Get(), INFINITE);
-    return GetExitCodeProcess(process.Get(), &exitCode) != FALSE;
-}
-
 bool ParseHex(const std::string& text, std::array<std::uint8_t, 32>& bytes) {
-    if (text.size() != 64) return false;
-    for (std::size_t i = 0; i < 32; ++i) {
-        unsigned value = 0;
-        if (std::sscanf(text.c_str() + 2 * i, "%2x", &value) != 1) return false;
-        bytes[i] = static_cast<std::uint8_t>(value);
-    }
+    const std::optional<std::vector<std::uint8_t>> parsed = report::BytesFromHex(text);
+    if (!parsed || parsed->size() != bytes.size()) return false;
+    std::copy(parsed->begin(), parsed->end(), bytes.begin());
     return true;
 }
 
@@ -98,7 +52,7 @@ std::string Summary(const Outcome& outcome) {
     return std::string("wrote ")
         .append(std::to_string(written))
         .append(" bytes: ")
-        .append(Hex(outcome.Zeros.data(), static_cast<std::size_t>(written)));
+        .append(report::Hex(WrittenBytes(outcome)));
 }
 
 }  // namespace
@@ -119,14 +73,8 @@ int WrittenLength(const Outcome& outcome) {
     return written;
 }
 
-std::string Hex(const std::uint8_t* bytes, std::size_t length) {
-    std::string out;
-    char pair[3];
-    for (std::size_t i = 0; i < length; ++i) {
-        std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
-        out += pair;
-    }
-    return out;
+std::span<const std::uint8_t> WrittenBytes(const Outcome& outcome) {
+    return std::span(outcome.Zeros).first(static_cast<std::size_t>(WrittenLength(outcome)));
 }
 
 std::string RawResults(const Outcomes& outcomes) {
@@ -135,7 +83,7 @@ std::string RawResults(const Outcomes& outcomes) {
         text += std::to_string(ExportTable[i].Ordinal);
         const Outcome& outcome = outcomes[i];
         if (outcome.Exported) {
-            text.append(" ").append(Hex(outcome.Zeros.data(), 32)).append(" ").append(Hex(outcome.Ones.data(), 32));
+            text.append(" ").append(report::Hex(outcome.Zeros)).append(" ").append(report::Hex(outcome.Ones));
             text += "\n";
         } else {
             text += " -\n";
@@ -145,15 +93,14 @@ std::string RawResults(const Outcomes& outcomes) {
 }
 
 bool CompareWithOtherHost(const char* host, const Outcomes& own) {
-    std::string output;
-    DWORD exitCode = 0;
-    if (!RunChild(host, output, exitCode)) {
-        std::printf("\ncannot run %s (error %lu)\n", host, GetLastError());
+    const tools::ChildRun run = tools::RunChild(host, {"--raw"});
+    if (!run.Ran) {
+        std::printf("\ncannot run %s (error %lu)\n", host, run.Error);
         return false;
     }
     std::string library = "the other library";
     int bits = 0;
-    const Outcomes other = ParseRawResults(output, library, bits);
+    const Outcomes other = ParseRawResults(run.Output, library, bits);
     std::printf("\n%s (%d-bit), the same bytes as %s?\n", library.c_str(), bits, VEK_LIBRARY_FILE);
 
     bool equal = true;
@@ -168,8 +115,8 @@ bool CompareWithOtherHost(const char* host, const Outcomes& own) {
         std::printf("      %2d-bit: %s\n", OwnBits, Summary(own[i]).c_str());
         std::printf("      %2d-bit: %s\n", bits, Summary(other[i]).c_str());
     }
-    if (exitCode != 0) std::printf("%s --raw ended with exit code %lu\n", host, exitCode);
-    return equal && exitCode == 0;
+    if (run.ExitCode != 0) std::printf("%s --raw ended with exit code %lu\n", host, run.ExitCode);
+    return equal && run.ExitCode == 0;
 }
 
 }  // namespace vek::host
