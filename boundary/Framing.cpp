@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "boundary/Sha256.h"
+#include "boundary/LibraryDigest.h"
 
 namespace vek {
 

@@ -8,7 +8,7 @@
 #include "drive/DescriptorText.h"
 #include "drive/DeviceAccess.h"
 #include "drive/DriveRequests.h"
-#include "drive/DriveSerialAcquisition.h"
+#include "drive/DriveSerialOffers.h"
 #include "drive/IdentifyRecord.h"
 #include "support/ByteOrder.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "drive/DevicePlatform.h"
+#include "drive/DriveQueryPlatform.h"
 #include "support/ScopedHandle.h"
 
 namespace vek {

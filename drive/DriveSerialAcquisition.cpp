@@ -4,7 +4,7 @@
 #include <atomic>
 
 #include "drive/DescriptorQuery.h"
-#include "drive/DevicePlatform.h"
+#include "drive/DriveQueryPlatform.h"
 #include "drive/IdentifyQueries.h"
 #include "drive/LegacyDriverQuery.h"
 
@@ -37,32 +37,14 @@ public:
     DriveStorageGuard& operator=(const DriveStorageGuard&) = delete;
 };
 
-// The parts of the acquisition that runs and the method it is in; empty unless a caller asked
-// for parts. Only the holder of the drive lock sets or reads it.
-struct DriveRecording {
-    DriveSerialParts* Parts = nullptr;
-    const char* Method = nullptr;
-};
-DriveRecording Recording;
-
-class DriveRecordingScope {
-public:
-    explicit DriveRecordingScope(DriveSerialParts* parts) { Recording = {parts, nullptr}; }
-    ~DriveRecordingScope() { Recording = {}; }
-    DriveRecordingScope(const DriveRecordingScope&) = delete;
-    DriveRecordingScope& operator=(const DriveRecordingScope&) = delete;
-};
-
 bool Run(bool (*method)(), const char* name) {
-    Recording.Method = name;
+    NoteDriveMethodStarted(name);
     const bool result = method();
-    if (Recording.Parts) Recording.Parts->Calls.push_back({name, result});
+    NoteDriveMethodResult(name, result);
     return result;
 }
 
 }  // namespace
-
-std::uint8_t DriveSerialBuffer[DriveSerialBufferSize] = {};
 
 std::span<const std::uint8_t, DriveSerialBufferSize> AcquireDriveSerial(const DriveQueryChain& methods) {
     // Only byte 0 is cleared: readers look at the text alone, and byte 1023 is never written.
@@ -104,17 +86,8 @@ AttributeBytes CollectDriveSerial(DriveSerialParts* parts) {
     const std::uint32_t thread = platform::CurrentThreadId();
     if (DriveStorageOwner.load() == thread) return {};
     const DriveStorageGuard guard(thread);
-    const DriveRecordingScope recording(parts);
+    const DriveSerialRecording recording(parts);
     return DriveSerialBytes(AcquireDriveSerial());
-}
-
-void NoteDriveOffer(const DriveOfferSource& source, std::span<const std::uint8_t> candidate, bool taken) {
-    if (Recording.Parts == nullptr) return;
-    std::string device = source.Device ? source.Device : "";
-    if (source.UnitName) device += std::string(" ") + source.UnitName + " " + std::to_string(source.Unit);
-    const auto end = std::find(candidate.begin(), candidate.end(), std::uint8_t{0});
-    Recording.Parts->Offers.push_back(
-        {Recording.Method ? Recording.Method : "", std::move(device), std::string(candidate.begin(), end), taken});
 }
 
 }  // namespace vek

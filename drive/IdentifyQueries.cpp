@@ -8,6 +8,7 @@
 
 #include "drive/DeviceAccess.h"
 #include "drive/DriveRequests.h"
+#include "drive/DriveSerialOffers.h"
 #include "drive/IdentifyRecord.h"
 
 namespace vek {

@@ -1,11 +1,12 @@
 #pragma once
 
+// The ATA IDENTIFY record that every identify method reads, and its serial number text.
+// Parsing only: offering the text to the drive serial buffer is drive/DriveSerialOffers.h.
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
-
-#include "drive/DriveSerialAcquisition.h"
 
 namespace vek {
 
@@ -24,18 +25,5 @@ IdentifyRecord IdentifyRecordFromBytes(std::span<const std::uint8_t, IdentifyDat
 // The serial number field (words 10 to 19, high byte first) with trailing white space
 // cleared, in a zero-filled 1024-byte candidate.
 std::array<std::uint8_t, IdentifyCandidateSize> IdentifySerialText(const IdentifyRecord& record);
-
-// The acceptance rule: copies the candidate's text, terminator included, into an empty
-// target when byte 0 or byte 19 of the candidate is alphanumeric. True when it copied.
-// A candidate shorter than 20 bytes, or without a zero byte before the target's last byte,
-// is refused: the target's byte 1023 is never written.
-bool OfferDriveSerial(std::span<std::uint8_t, DriveSerialBufferSize> target, std::span<const std::uint8_t> candidate);
-
-// OfferDriveSerial of the process-wide DriveSerialBuffer, noted as an offer from source for an
-// acquisition that records its parts. True when it copied.
-bool OfferToDriveSerialBuffer(std::span<const std::uint8_t> candidate, const DriveOfferSource& source);
-
-// OfferToDriveSerialBuffer of IdentifySerialText(record).
-void OfferIdentifySerial(const IdentifyRecord& record, const DriveOfferSource& source = {});
 
 }  // namespace vek

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "drive/DeviceAccess.h"
+#include "drive/DriveSerialOffers.h"
 #include "drive/IdentifyRecord.h"
 #include "drive/LegacyDriveReport.h"
 

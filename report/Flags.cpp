@@ -174,20 +174,39 @@ void AddShapeFlags(std::string_view text, std::vector<Flag>& flags) {
     }
 }
 
+// Each kind's name and words, in the order of the enumeration.
+constexpr struct {
+    FlagKind Kind;
+    std::string_view Name;
+    std::string_view Words;
+} Kinds[] = {
+    {Empty, "empty", "empty"},
+    {Placeholder, "placeholder", "placeholder"},
+    {Virtual, "virtual", "virtual"},
+    {LocalAddress, "locally-administered", "locally administered address"},
+    {GroupAddress, "group-address", "group address"},
+    {Transient, "transient", "comes and goes"},
+};
+
 }  // namespace
 
 std::string_view FlagName(FlagKind kind) {
-    switch (kind) {
-        case Empty:
-            return "empty";
-        case Placeholder:
-            return "placeholder";
-        case Virtual:
-            return "virtual";
-        case LocalAddress:
-            return "locally-administered";
-        case Transient:
-            return "transient";
+    for (const auto& k : Kinds) {
+        if (k.Kind == kind) return k.Name;
+    }
+    return "unknown";
+}
+
+std::optional<FlagKind> FlagKindNamed(std::string_view name) {
+    for (const auto& k : Kinds) {
+        if (k.Name == name) return k.Kind;
+    }
+    return std::nullopt;
+}
+
+std::string_view FlagWords(FlagKind kind) {
+    for (const auto& k : Kinds) {
+        if (k.Kind == kind) return k.Words;
     }
     return "unknown";
 }
@@ -219,7 +238,7 @@ std::vector<Flag> FlagAddress(std::span<const std::uint8_t> address) {
         return flags;
     }
     if (address[0] & 0x02) flags.push_back({LocalAddress, "locally administered: set by software, not burnt in"});
-    if (address[0] & 0x01) flags.push_back({LocalAddress, "a group address: no adapter owns it"});
+    if (address[0] & 0x01) flags.push_back({GroupAddress, "a group address: no adapter owns it"});
     for (const AddressRule& rule : Addresses) {
         if (address.size() >= rule.Length && std::equal(rule.Prefix, rule.Prefix + rule.Length, address.begin())) {
             flags.push_back({rule.Kind, rule.Reason});

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -18,11 +19,18 @@ enum class FlagKind {
     Placeholder,   // firmware or maker left its default text
     Virtual,       // typical of a virtual machine or a virtual device
     LocalAddress,  // not a burnt-in hardware address
+    GroupAddress,  // a multicast or broadcast address: no single adapter owns it
     Transient,     // an adapter that usually comes and goes (VPN, USB, dock, phone)
 };
 
-// The name used in the JSON output and in the raw view.
+// The name used in the JSON output and in the raw view: "locally-administered".
 std::string_view FlagName(FlagKind kind);
+
+// The kind of that name; nothing for a name this program does not know.
+std::optional<FlagKind> FlagKindNamed(std::string_view name);
+
+// The kind in words, for an explanation's parenthesis: "locally administered address".
+std::string_view FlagWords(FlagKind kind);
 
 struct Flag {
     FlagKind Kind;

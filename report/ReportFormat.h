@@ -1,8 +1,8 @@
 #pragma once
 
 // The report's JSON document: its name, its version, and the check that a document read
-// back is one this program understands. The schema is described in the README ("The
-// report's JSON"); a change that an older reader would misread raises FormatVersion.
+// back is one this program understands. The fields are described in docs/report.md
+// ("Fields"); a change that an older reader would misread raises FormatVersion.
 
 #include <optional>
 #include <string>

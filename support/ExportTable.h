@@ -1,36 +1,96 @@
 #pragma once
 
-// The library's exports, in ordinal order: the one list from which the build writes the
-// module definitions and import libraries, and which the programs that load the library by
-// name (the host program, the timing program, the tests) walk. Each line gives the ordinal,
-// the name and the framing; the build reads these lines as they stand, so keep one export
-// per line in this form.
-#define VEK_EXPORT_TABLE(X)               \
-    X(1, GetBindingBios, Binding)         \
-    X(2, GetBindingHardDrive, Binding)    \
-    X(3, GetBindingMacAddress, Binding)   \
-    X(4, GetBindingMotherBoard, Binding)  \
-    X(5, GetBindingProcessor, Binding)    \
-    X(6, GetBindingUserName, Binding)     \
-    X(7, GetBindingVideo, Binding)        \
-    X(8, GetBindingWindows, Binding)      \
-    X(9, GetDisplayComputerName, Display) \
-    X(10, GetDisplayLocalIpV4, Display)   \
-    X(11, GetDisplayUserName, Display)
+// The library's exports, in ordinal order, with every fact the code asks about them. It is
+// the one list: the build writes the module definitions and import libraries from it, the
+// exports are defined from it, and the report, the programs that load the library by name
+// and the tests walk it. The build reads these lines as they stand, so keep one export per
+// line in this form.
+//
+// A row: ordinal, name, framing (Binding writes a digest, Display copies a value), the
+// collector that feeds it (Collect<collector> in collectors/ or drive/), the noun the
+// report's explanations use, whether its collector needs the caller's COM apartment, whether
+// a call is slow (WMI, drive queries, sockets), whether the report flags its whole value as
+// one text, whether it writes even when its collector finds nothing, and the system DLLs its
+// collector binds on first use.
+//
+// clang-format off
+#define VEK_EXPORT_TABLE(X)                                                                                                                         \
+    X(1, GetBindingBios, Binding, BiosProperties, "BIOS properties", Com, Slow, NoValueFlags, WhenFound, "ole32.dll oleaut32.dll")                  \
+    X(2, GetBindingHardDrive, Binding, DriveSerial, "drive serial", NoCom, Slow, FlagsValue, WhenFound, "")                                         \
+    X(3, GetBindingMacAddress, Binding, AdapterWords, "adapter words", NoCom, Quick, NoValueFlags, WhenFound, "iphlpapi.dll")                       \
+    X(4, GetBindingMotherBoard, Binding, BaseBoardProperties, "baseboard properties", Com, Slow, NoValueFlags, WhenFound, "ole32.dll oleaut32.dll") \
+    X(5, GetBindingProcessor, Binding, ProcessorSignature, "processor signature", NoCom, Quick, NoValueFlags, WhenFound, "")                        \
+    X(6, GetBindingUserName, Binding, UserName, "user name", NoCom, Quick, NoValueFlags, WhenFound, "advapi32.dll")                                 \
+    X(7, GetBindingVideo, Binding, DisplayAdapterId, "display adapter id", NoCom, Quick, FlagsValue, WhenFound, "user32.dll")                       \
+    X(8, GetBindingWindows, Binding, ProductId, "Windows product id", NoCom, Quick, FlagsValue, Always, "advapi32.dll")                             \
+    X(9, GetDisplayComputerName, Display, ComputerName, "computer name", NoCom, Quick, NoValueFlags, WhenFound, "")                                 \
+    X(10, GetDisplayLocalIpV4, Display, LocalIpV4, "local IPv4 address", NoCom, Slow, NoValueFlags, WhenFound, "ws2_32.dll")                        \
+    X(11, GetDisplayUserName, Display, UserName, "user name", NoCom, Quick, NoValueFlags, WhenFound, "advapi32.dll")
+// clang-format on
 
 #ifdef __cplusplus
 
+#include <string_view>
+
 namespace vek {
 
-struct ExportEntry {
-    int Ordinal;
-    const char* Name;
-    bool Binding;  // writes a 32-byte digest; otherwise copies a display value
+// The collectors that feed the exports, Collect<name> each; two exports share the user
+// name's. A new collector has its name here and its case in the report's collection.
+enum class ExportCollector {
+    BiosProperties,
+    DriveSerial,
+    AdapterWords,
+    BaseBoardProperties,
+    ProcessorSignature,
+    UserName,
+    DisplayAdapterId,
+    ProductId,
+    ComputerName,
+    LocalIpV4,
 };
 
-#define VEK_EXPORT_ENTRY(ordinal, name, framing) {ordinal, #name, #framing[0] == 'B'},
+struct ExportEntry {
+    int Ordinal = 0;
+    const char* Name = "";
+    bool Binding = false;  // writes a 32-byte digest; otherwise copies a display value
+    ExportCollector Collector{};
+    const char* Noun = "value";    // what the explanations call its value: "drive serial"
+    bool UsesCom = false;          // its collector runs on the calling thread's COM apartment (WMI)
+    bool Slow = false;             // a call takes milliseconds, not microseconds
+    bool FlagsWholeValue = false;  // its value is one text that a person can judge on its own
+    bool AlwaysWrites = false;     // writes the digest of its empty value when nothing is found
+    const char* SystemDlls = "";   // the system DLLs its collector binds, separated by spaces
+};
+
+namespace export_table {
+inline constexpr bool Binding = true, Display = false;
+inline constexpr bool Com = true, NoCom = false;
+inline constexpr bool Slow = true, Quick = false;
+inline constexpr bool FlagsValue = true, NoValueFlags = false;
+inline constexpr bool Always = true, WhenFound = false;
+}  // namespace export_table
+
+#define VEK_EXPORT_ENTRY(ordinal, name, framing, collector, noun, com, cost, judged, writes, dlls) \
+    {ordinal,                                                                                      \
+     #name,                                                                                        \
+     export_table::framing,                                                                        \
+     ExportCollector::collector,                                                                   \
+     noun,                                                                                         \
+     export_table::com,                                                                            \
+     export_table::cost,                                                                           \
+     export_table::judged,                                                                         \
+     export_table::writes,                                                                         \
+     dlls},
 inline constexpr ExportEntry ExportTable[] = {VEK_EXPORT_TABLE(VEK_EXPORT_ENTRY)};
 #undef VEK_EXPORT_ENTRY
+
+// The row of the export of that name; nothing for a name the library does not export.
+constexpr const ExportEntry* FindExport(std::string_view name) {
+    for (const ExportEntry& entry : ExportTable) {
+        if (name == entry.Name) return &entry;
+    }
+    return nullptr;
+}
 
 }  // namespace vek
 

@@ -25,11 +25,11 @@ ARCHITECTURES = {
     "x64": {"machine": "IMAGE_FILE_MACHINE_AMD64", "magic": 0x20B, "tag": "X64", "pointer": "<Q"},
 }
 
-EXPORTS = [
-    "GetBindingBios", "GetBindingHardDrive", "GetBindingMacAddress", "GetBindingMotherBoard",
-    "GetBindingProcessor", "GetBindingUserName", "GetBindingVideo", "GetBindingWindows",
-    "GetDisplayComputerName", "GetDisplayLocalIpV4", "GetDisplayUserName",
-]
+# The exports in ordinal order, from the export table's rows (support/ExportTable.h).
+EXPORT_ROWS = re.findall(r"X\(([0-9]+), ([A-Za-z0-9]+), (?:Binding|Display),",
+                         (pathlib.Path(__file__).resolve().parents[2] / "support" / "ExportTable.h").read_text())
+EXPORTS = [name for _, name in sorted(EXPORT_ROWS, key=lambda row: int(row[0]))]
+assert EXPORTS, "no export rows in support/ExportTable.h"
 # The C runtime stays: mingw's start-up code and the statically linked C++ runtime call it.
 LOAD_TIME_DLLS = {"kernel32.dll", "msvcrt.dll"}
 # The release's one version number, as the build takes it.
@@ -56,10 +56,11 @@ class DllFile(unittest.TestCase):
         self.assertEqual(self.pe.OPTIONAL_HEADER.Magic, self.architecture["magic"])
         self.assertTrue(self.pe.FILE_HEADER.Characteristics & 0x2000, "not a DLL")
 
-    def test_exports_the_eleven_functions_by_plain_name_in_alphabetical_ordinals(self):
+    def test_exports_the_functions_of_the_table_by_plain_name_in_alphabetical_ordinals(self):
         directory = self.pe.DIRECTORY_ENTRY_EXPORT
         self.assertEqual(self.pe.get_string_at_rva(directory.struct.Name), f"{self.library}.dll".encode())
         found = sorted((symbol.ordinal, symbol.name.decode()) for symbol in directory.symbols)
+        self.assertEqual(EXPORTS, sorted(EXPORTS))
         self.assertEqual(found, [(i + 1, name) for i, name in enumerate(EXPORTS)])
 
     def test_carries_the_identification_text_and_a_pointer_to_it(self):

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FuzzInput.h"
+#include "drive/DriveSerialOffers.h"
 #include "drive/IdentifyRecord.h"
 
 namespace vek::fuzz {

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "FuzzInput.h"
-#include "boundary/Sha256.h"
+#include "boundary/LibraryDigest.h"
 
 using namespace vek;
 

@@ -24,8 +24,6 @@ constexpr int Rounds = 25;
 constexpr DWORD WatchdogMs = 60000;
 constexpr std::uint8_t Fill = 0x5A;
 
-bool IsWmiExport(const std::string& name) { return name == "GetBindingBios" || name == "GetBindingMotherBoard"; }
-
 SRWLOCK WmiTurn = SRWLOCK_INIT;
 
 struct Worker {
@@ -50,7 +48,7 @@ DWORD WINAPI Work(LPVOID parameter) {
             const Export function =
                 reinterpret_cast<Export>(reinterpret_cast<void*>(GetProcAddress(Library(), entry.Name)));
             GuardedBuffer buffer(Fill);
-            if (IsWmiExport(entry.Name)) {
+            if (entry.UsesCom) {  // the exports on COM are the WMI ones
                 AcquireSRWLockExclusive(&WmiTurn);
                 function(buffer.data());
                 ReleaseSRWLockExclusive(&WmiTurn);

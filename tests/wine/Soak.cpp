@@ -93,10 +93,8 @@ int Plant(const char* kind) {
 
 // The calls per export at scale 1: the WMI, drive and IPv4 exports cost milliseconds each
 // under Wine, the others microseconds.
-int Calls(const char* name, double scale) {
-    const bool slow = std::strstr(name, "Bios") || std::strstr(name, "MotherBoard") || std::strstr(name, "HardDrive") ||
-                      std::strstr(name, "IpV4");
-    return std::max(1, static_cast<int>((slow ? 500 : 5000) * scale));
+int Calls(const vek::ExportEntry& entry, double scale) {
+    return std::max(1, static_cast<int>((entry.Slow ? 500 : 5000) * scale));
 }
 
 }  // namespace
@@ -133,7 +131,7 @@ int main(int argc, char** argv) {
         }
         unsigned char buffer[32];
         for (int i = 0; i < WarmUpCalls; ++i) function(buffer);
-        const int calls = Calls(entry.Name, scale);
+        const int calls = Calls(entry, scale);
         const Probe before = Measure();
         for (int i = 0; i < calls; ++i) {
             function(buffer);

@@ -38,6 +38,14 @@ std::set<std::string> DeclaredUnbindable() {
     return dlls;
 }
 
+// The system DLLs the export's collector binds, as its row of the export table names them.
+std::vector<std::string> DllsOf(const ExportEntry& entry) {
+    std::istringstream in(entry.SystemDlls);
+    std::vector<std::string> dlls;
+    for (std::string dll; in >> dll;) dlls.push_back(dll);
+    return dlls;
+}
+
 // COM for the WMI exports, through ole32 loaded here; false when ole32 does not load.
 bool InitializeCom() {
     const HMODULE com = LoadLibraryExA("ole32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
@@ -80,8 +88,12 @@ DWORD WINAPI CallEachOnce(void* parameter) {
 // ones a later call on this thread gives (a thread that found a binding half made would find
 // nothing, or crash).
 TEST(SystemBindingUnderWine, FirstCallsFromSeveralThreadsAtOnceBindOnceForAll) {
-    const char* const names[] = {"GetBindingMacAddress", "GetBindingUserName",  "GetBindingVideo",
-                                 "GetBindingWindows",    "GetDisplayLocalIpV4", "GetDisplayUserName"};
+    // The exports that bind a system DLL and need no COM: each finds something under Wine.
+    std::vector<const char*> names;
+    for (const ExportEntry& entry : ExportTable) {
+        if (!DllsOf(entry).empty() && !entry.UsesCom) names.push_back(entry.Name);
+    }
+    ASSERT_FALSE(names.empty());
     constexpr int Threads = 8;
     std::vector<Export> functions;
     for (const char* name : names) functions.push_back(Function(name));
@@ -99,7 +111,7 @@ TEST(SystemBindingUnderWine, FirstCallsFromSeveralThreadsAtOnceBindOnceForAll) {
     for (const HANDLE thread : threads) CloseHandle(thread);
     CloseHandle(start);
 
-    for (std::size_t i = 0; i < std::size(names); ++i) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(names[i]);
         GuardedBuffer buffer(0x3C);
         functions[i](buffer.data());
@@ -108,11 +120,6 @@ TEST(SystemBindingUnderWine, FirstCallsFromSeveralThreadsAtOnceBindOnceForAll) {
     }
 }
 
-struct Dependency {
-    const char* name;
-    std::vector<const char*> dlls;  // the system DLLs its collector binds
-};
-
 // Each export whose DLL cannot be bound leaves the buffer as it was (the product id export,
 // which always writes, writes the digest of its empty value: one zero byte); every other
 // export still finds what it finds without them.
@@ -120,23 +127,16 @@ TEST(SystemBindingUnderWine, AnExportWhoseDllCannotBeBoundFindsNothing) {
     const std::set<std::string> declared = DeclaredUnbindable();
     ASSERT_FALSE(declared.empty()) << "VEK_UNBINDABLE names no DLL kept from loading";
     const bool com = InitializeCom();
-    const Dependency exports[] = {
-        {"GetBindingBios", {"ole32.dll", "oleaut32.dll"}},
-        {"GetBindingMacAddress", {"iphlpapi.dll"}},
-        {"GetBindingMotherBoard", {"ole32.dll", "oleaut32.dll"}},
-        {"GetBindingProcessor", {}},
-        {"GetBindingUserName", {"advapi32.dll"}},
-        {"GetBindingVideo", {"user32.dll"}},
-        {"GetBindingWindows", {"advapi32.dll"}},
-        {"GetDisplayComputerName", {}},
-        {"GetDisplayLocalIpV4", {"ws2_32.dll"}},
-        {"GetDisplayUserName", {"advapi32.dll"}},
-    };
+    // Every export but the drive serial's: no drive under Wine gives one.
+    std::vector<const ExportEntry*> exports;
+    for (const ExportEntry& entry : ExportTable) {
+        if (entry.Collector != ExportCollector::DriveSerial) exports.push_back(&entry);
+    }
     std::vector<std::pair<std::string, bool>> written;
-    for (const Dependency& entry : exports) {
+    for (const ExportEntry* entry : exports) {
         GuardedBuffer buffer(0x5A);
-        Function(entry.name)(buffer.data());
-        EXPECT_TRUE(buffer.GuardsIntact(0x5A)) << entry.name;
+        Function(entry->Name)(buffer.data());
+        EXPECT_TRUE(buffer.GuardsIntact(0x5A)) << entry->Name;
         written.emplace_back(Hex(buffer.contents()), !buffer.Untouched(0x5A));
     }
 
@@ -147,18 +147,16 @@ TEST(SystemBindingUnderWine, AnExportWhoseDllCannotBeBoundFindsNothing) {
     }
     for (const std::string& dll : declared) ASSERT_TRUE(unbindable.contains(dll)) << dll << " loads after all";
 
-    for (std::size_t i = 0; i < std::size(exports); ++i) {
-        const Dependency& entry = exports[i];
-        SCOPED_TRACE(entry.name);
+    for (std::size_t i = 0; i < exports.size(); ++i) {
+        const ExportEntry& entry = *exports[i];
+        SCOPED_TRACE(entry.Name);
         bool bindable = true;
-        for (const char* dll : entry.dlls) bindable = bindable && !unbindable.contains(dll);
-        const bool usesCom = std::string(entry.name).find("Board") != std::string::npos ||
-                             std::string(entry.name).find("Bios") != std::string::npos;
-        if (std::string(entry.name) == "GetBindingWindows" && !bindable) {
+        for (const std::string& dll : DllsOf(entry)) bindable = bindable && !unbindable.contains(dll);
+        if (entry.AlwaysWrites && !bindable) {
             EXPECT_EQ(written[i].first, Hex(ExpectedBindingDigest({0x00})));
         } else if (!bindable) {
             EXPECT_FALSE(written[i].second) << "written although a DLL it needs cannot load";
-        } else if (!usesCom || com) {
+        } else if (!entry.UsesCom || com) {
             EXPECT_TRUE(written[i].second) << "nothing written although its DLLs load";
         }
     }

@@ -48,10 +48,6 @@ long long FileSize(const char* path) {
     return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
-bool UsesCom(const char* name) {
-    return std::string(name) == "GetBindingBios" || std::string(name) == "GetBindingMotherBoard";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,7 +92,7 @@ int main(int argc, char** argv) {
     std::printf("LoadLibraryA + first call (median of %d)   library us   bound us   ratio   target\n", processes);
     for (const vek::ExportEntry& entry : vek::ExportTable) {
         std::vector<std::string> call = {entry.Name};
-        if (UsesCom(entry.Name)) call.push_back("com");
+        if (entry.UsesCom) call.push_back("com");
         std::vector<double> deferred, atLoad;
         for (int round = 0; round < processes; ++round) {
             Timing timing;

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "boundary/Sha256.h"
+#include "boundary/LibraryDigest.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "report/Compare.h"
+#include "report/ReportFiles.h"
 
 int main(int argc, char** argv) {
     int first = 1;

@@ -18,8 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "report/Compare.h"
+#include "report/Identification.h"
+#include "report/RawView.h"
+#include "report/ReportDocument.h"
 #include "report/ReportEntry.h"
+#include "report/ReportFiles.h"
 #include "support/ExportTable.h"
 #include "support/WindowsHeaders.h"
 #include "tools/common/ArchitectureComparison.h"

@@ -6,7 +6,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "TestBytes.h"
+#include "fakes/TestBytes.h"
 
 namespace vek {
 namespace {

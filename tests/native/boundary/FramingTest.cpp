@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
-#include "TestBytes.h"
-#include "boundary/Sha256.h"
+#include "boundary/LibraryDigest.h"
+#include "fakes/TestBytes.h"
 
 namespace vek {
 namespace {

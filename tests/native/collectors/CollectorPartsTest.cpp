@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "TestBytes.h"
 #include "collectors/NetworkIdentity.h"
 #include "collectors/WmiProperties.h"
 #include "fakes/FakeNetworkPlatform.h"
 #include "fakes/FakeWmiPlatform.h"
+#include "fakes/TestBytes.h"
 
 namespace vek {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "TestBytes.h"
 #include "fakes/FakeNetworkPlatform.h"
+#include "fakes/TestBytes.h"
 
 namespace vek {
 namespace {

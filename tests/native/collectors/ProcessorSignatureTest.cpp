@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "TestBytes.h"
 #include "fakes/FakeProcessorPlatform.h"
+#include "fakes/TestBytes.h"
 
 namespace vek {
 namespace {

@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "TestBytes.h"
 #include "boundary/ExportCall.h"
 #include "fakes/FakeWmiPlatform.h"
+#include "fakes/TestBytes.h"
 
 namespace vek {
 namespace {

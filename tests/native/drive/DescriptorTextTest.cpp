@@ -6,7 +6,8 @@
 #include <array>
 #include <string>
 
-#include "TestBytes.h"
+#include "drive/DriveSerialOffers.h"
+#include "fakes/TestBytes.h"
 
 namespace vek {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "DriveTestDevices.h"
-#include "TestBytes.h"
+#include "fakes/TestBytes.h"
 
 namespace vek {
 namespace {
@@ -47,7 +47,7 @@ TEST_F(QueryMethods, EachOpensItsSixteenDevicesInAscendingOrderWithItsRights) {
         // Once with no devices at all, once with sixteen that open but answer nothing.
         for (const bool present : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (present ? ", silent devices" : ", no devices"));
-            fake::ResetDevices();
+            fake::ResetDriveQuery();
             if (present) {
                 for (int i = 0; i < 16; ++i) device(c.path(i)).versionOk = false;
             }
@@ -85,7 +85,7 @@ TEST_F(QueryMethods, AnIdentifyMethodSucceedsEvenWhenTheSerialIsRejected) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fake::ResetDevices();
+        fake::ResetDriveQuery();
         c.script(device(c.path), IdentifyWithSerial(spaces));
         EXPECT_TRUE(c.method());
         EXPECT_EQ(DriveSerialBuffer[0], 0);
@@ -134,7 +134,7 @@ TEST_F(QueryMethods, SmartIdentifySendsTheVersionRequestThenTheRequestBuiltForEa
         EXPECT_EQ(calls[1].outputAddress, replyArea);
     }
 
-    fake::ResetDevices();
+    fake::ResetDriveQuery();
     device(DrivePath(3)).smartIdentify = IdentifyWithSerial("X");
     EXPECT_TRUE(QuerySmartIdentify());
     ASSERT_EQ(fake::ControlsTo(DrivePath(3)).size(), 2u);
@@ -233,7 +233,7 @@ TEST_F(QueryMethods, InPlaceAsksEveryDriveWhoseVersionRequestCompletesWhateverIt
 
     // The first SMART method passes over the drive without a map, the last resort does not.
     EXPECT_FALSE(QuerySmartIdentify());
-    fake::ResetDevices();
+    fake::ResetDriveQuery();
     device(DrivePath(0)).versionOk = false;
     device(DrivePath(0)).smartIdentify = IdentifyWithSerial("VERSIONFAILS");
     device(DrivePath(1)).deviceMap = 0;
@@ -322,7 +322,7 @@ TEST_F(QueryMethods, DescriptorSucceedsOnlyWhenTheRuleTakesAText) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fake::ResetDevices();
+        fake::ResetDriveQuery();
         std::memset(DriveSerialBuffer, 0, DriveSerialBufferSize);
         device(DrivePath(4)).descriptor = c.descriptor;
         EXPECT_EQ(QueryStorageDeviceDescriptor(), c.accepted);
@@ -392,7 +392,7 @@ TEST_F(QueryMethods, LegacyDriverIsAskedOnceInRealTimeAndItsPresentSlotsOfferedI
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fake::ResetDevices();
+        fake::ResetDriveQuery();
         std::memset(DriveSerialBuffer, 0, DriveSerialBufferSize);
         devices().priorityClass = 0x80;
         device(test::LegacyDriverPath).legacyReport = LegacyReport(c.controllers, c.drives);

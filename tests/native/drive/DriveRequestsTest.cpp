@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "TestBytes.h"
+#include "fakes/TestBytes.h"
 
 namespace vek {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "DriveTestDevices.h"
-#include "TestBytes.h"
 #include "drive/DriveSerialAcquisition.h"
+#include "fakes/TestBytes.h"
 
 namespace vek {
 namespace {
@@ -170,7 +170,7 @@ TEST_F(Acquisition, OutsideTheNtFamilyOnlyTheLegacyDriverIsAsked) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fake::ResetDevices();
+        fake::ResetDriveQuery();
         std::memset(DriveSerialBuffer, 0, DriveSerialBufferSize);
         device(DrivePath(0)).smartIdentify = IdentifyWithSerial("NTONLY");
         SetPlatformId(c.platformId);
@@ -211,7 +211,7 @@ TEST_F(Acquisition, EachAcquisitionQueriesAfreshAndNeverWritesTheLastByte) {
     };
     for (const auto& round : rounds) {
         SCOPED_TRACE(round.name);
-        fake::ResetDevices();
+        fake::ResetDriveQuery();
         if (round.identify) device(DrivePath(1)).smartIdentify = round.identify;
         if (round.descriptor) {
             device(DrivePath(1)).versionOk = false;
@@ -229,7 +229,7 @@ TEST_F(Acquisition, AnEmptyResultClearsByteZeroAndKeepsTheRestOfTheEarlierText) 
     AcquireDriveSerial();
     ASSERT_EQ(AcceptedSerial(), "ABCDEFGHIJKL");
 
-    fake::ResetDevices();
+    fake::ResetDriveQuery();
     const auto result = AcquireDriveSerial();
     EXPECT_EQ(result[0], 0);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(result.data()) + 1), "BCDEFGHIJKL");

@@ -55,12 +55,12 @@ class DriveSerialRecord : public test::DriveTest {};
 TEST_F(DriveSerialRecord, NamesTheMethodAndTheDriveOfTheBytes) {
     const struct {
         const char* name;
-        void (*script)(fake::DevicePlatform&);
+        void (*script)(fake::DriveQueryPlatform&);
         std::vector<std::string> calls;
         std::vector<Offer> offers;
     } cases[] = {
         {"SMART: a blank serial refused, the next drive taken, a later one not",
-         [](fake::DevicePlatform& p) {
+         [](fake::DriveQueryPlatform& p) {
              p.devices[DrivePath(0)].smartIdentify = IdentifyWithSerial("");
              p.devices[DrivePath(1)].smartIdentify = IdentifyWithSerial("SERIAL-ONE");
              p.devices[DrivePath(3)].smartIdentify = IdentifyWithSerial("SERIAL-THREE");
@@ -70,11 +70,13 @@ TEST_F(DriveSerialRecord, NamesTheMethodAndTheDriveOfTheBytes) {
           {"QuerySmartIdentify", DrivePath(1), "SERIAL-ONE", true},
           {"QuerySmartIdentify", DrivePath(3), "SERIAL-THREE", false}}},
         {"the SCSI miniport's second target",
-         [](fake::DevicePlatform& p) { p.devices[ScsiPath(1)].miniportIdentify[1] = IdentifyWithSerial("ON-SCSI"); },
+         [](fake::DriveQueryPlatform& p) {
+             p.devices[ScsiPath(1)].miniportIdentify[1] = IdentifyWithSerial("ON-SCSI");
+         },
          {"QuerySmartIdentify false", "QueryScsiMiniportIdentify true"},
          {{"QueryScsiMiniportIdentify", ScsiPath(1) + " target 1", "ON-SCSI", true}}},
         {"the storage descriptor of the second drive",
-         [](fake::DevicePlatform& p) {
+         [](fake::DriveQueryPlatform& p) {
              p.devices[DrivePath(0)].versionOk = false;
              p.devices[DrivePath(1)].versionOk = false;
              p.devices[DrivePath(1)].descriptor = test::DescriptorWithSerial("2143658709BADCFEHGJI");
@@ -83,14 +85,14 @@ TEST_F(DriveSerialRecord, NamesTheMethodAndTheDriveOfTheBytes) {
          // The offer is the decoded text, its character pairs swapped back.
          {{"QueryStorageDeviceDescriptor", DrivePath(1), "1234567890ABCDEFGHIJ", true}}},
         {"outside the NT family, the legacy driver's drive",
-         [](fake::DevicePlatform& p) {
+         [](fake::DriveQueryPlatform& p) {
              p.platformId = 1;
              p.devices[test::LegacyDriverPath].legacyReport = LegacyReportWithSlot(2, "LEGACY2");
          },
          {"QueryLegacyIdeDriver true"},
          {{"QueryLegacyIdeDriver", test::LegacyDriverPath + " drive 0", "LEGACY2", true}}},
         {"no drive answers",
-         [](fake::DevicePlatform&) {},
+         [](fake::DriveQueryPlatform&) {},
          {"QuerySmartIdentify false", "QueryScsiMiniportIdentify false", "QueryStorageDeviceDescriptor false",
           "QuerySmartIdentifyInPlace false"},
          {}},

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "TestBytes.h"
 #include "drive/DriveSerialAcquisition.h"
-#include "fakes/FakeDevicePlatform.h"
+#include "fakes/FakeDriveQueryPlatform.h"
+#include "fakes/TestBytes.h"
 
 namespace vek::test {
 
@@ -60,19 +60,19 @@ inline std::string AcceptedSerial() { return reinterpret_cast<const char*>(Drive
 class DriveTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fake::ResetDevices();
+        fake::ResetDriveQuery();
         std::memset(DriveSerialBuffer, 0, DriveSerialBufferSize);
     }
     void TearDown() override {
         EXPECT_TRUE(devices().openHandles.empty()) << devices().openHandles.size() << " device(s) left open";
         EXPECT_EQ(devices().badCloses, 0) << "a handle was closed that was not open";
     }
-    fake::DevicePlatform& devices() { return fake::Devices(); }
+    fake::DriveQueryPlatform& devices() { return fake::DriveQuery(); }
     fake::Device& device(const std::string& path) { return devices().devices[path]; }
 
     std::vector<std::string> openedPaths() const {
         std::vector<std::string> paths;
-        for (const auto& call : fake::Devices().opens) paths.push_back(call.path);
+        for (const auto& call : fake::DriveQuery().opens) paths.push_back(call.path);
         return paths;
     }
 };

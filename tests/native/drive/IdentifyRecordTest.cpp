@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "TestBytes.h"
+#include "drive/DriveSerialOffers.h"
+#include "fakes/TestBytes.h"
 
 namespace vek {
 namespace {

@@ -1,24 +1,65 @@
-#include "report/Compare.h"
+#include "report/ComparisonScreen.h"
+#include "report/Explanations.h"
+#include "report/ReportFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <filesystem>
 #include <sstream>
 #include <string>
+
+#include "ReportCases.h"
+#include "boundary/LibraryDigest.h"
+#include "report/ReportEntry.h"
+#include "report/ReportText.h"
 
 namespace vek::report {
 namespace {
 
-std::string Fixture(const char* name) { return std::string(VEK_REPORT_FIXTURES) + "/" + name; }
-
-Json ReadFixture(const char* name) {
-    std::ifstream file(Fixture(name));
-    std::stringstream text;
-    text << file.rdbuf();
-    return Json::parse(text.str());
+// A folder of this test's own: ctest runs the tests of this program side by side.
+std::string Folder() {
+    const std::string folder =
+        testing::TempDir() + "/report-cases-" + testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::create_directories(folder);
+    return folder;
 }
 
-// Each fixture is the base report of one machine with one thing changed, as a support desk
+// The case's file, "adapter-added.json", written for the program to read.
+std::string Fixture(std::string name) {
+    name.resize(name.size() - std::string_view(".json").size());
+    return cases::WriteFile(Folder(), name);
+}
+
+Json ReadFixture(std::string name) {
+    name.resize(name.size() - std::string_view(".json").size());
+    return cases::Case(name);
+}
+
+// Every case is a report the program could have written: each entry is what the program
+// writes for its raw bytes, what the export wrote and its parts, and agrees with its digest.
+TEST(ReportCases, AreReportsTheProgramCouldHaveWritten) {
+    for (const std::string& name : cases::Names()) {
+        SCOPED_TRACE(name);
+        const Json report = cases::Case(name);
+        if (name != "future-version") {
+            EXPECT_EQ(ReportProblem(report), std::nullopt);
+        }
+        ASSERT_EQ(report["exports"].size(), std::size(ExportTable));
+        for (const Json& entry : report["exports"]) {
+            SCOPED_TRACE(entry["name"].get<std::string>());
+            const ExportEntry* row = FindExport(entry["name"].get<std::string>());
+            ASSERT_NE(row, nullptr);
+            const Bytes raw = *BytesFromHex(entry["raw"]["hex"].get<std::string>());
+            std::optional<Bytes> written;
+            if (!entry["written"].is_null()) written = BytesFromHex(entry["written"]["hex"].get<std::string>());
+            Json parts = entry["parts"];
+            EXPECT_EQ(ExportJson(*row, raw, written, parts), entry);
+            EXPECT_EQ(entry["consistent"], true);
+        }
+    }
+}
+
+// Each case is the base report of one machine with one thing changed, as a support desk
 // gets it: a report from before and one from after.
 TEST(CompareReportFiles, NamesWhatChangedFromTheParts) {
     const struct {
@@ -88,13 +129,14 @@ TEST(CompareReportFiles, RefusesWhatIsNotAReportOfAKnownVersion) {
         {"broken.json", "broken.json: not a JSON document"},
         {"future-version.json",
          "future-version.json: report format version 2 is not known here (this program reads 1)"},
-        {"no-such-file.json", "no-such-file.json: cannot be read"},
+        {nullptr, "no-such-file.json: cannot be read"},
     };
     for (const auto& c : cases) {
         for (const bool second : {false, true}) {
-            SCOPED_TRACE(std::string(c.file) + (second ? " as B" : " as A"));
-            const CompareRun run = second ? CompareReportFiles(Fixture("base.json"), Fixture(c.file))
-                                          : CompareReportFiles(Fixture(c.file), Fixture("base.json"));
+            SCOPED_TRACE(std::string(c.message) + (second ? " as B" : " as A"));
+            const std::string file = c.file ? Fixture(c.file) : Folder() + "/no-such-file.json";
+            const CompareRun run = second ? CompareReportFiles(Fixture("base.json"), file)
+                                          : CompareReportFiles(file, Fixture("base.json"));
             EXPECT_EQ(run.Status, 2);
             EXPECT_EQ(run.Output, "");
             EXPECT_NE(run.Error.find(c.message), std::string::npos) << run.Error;

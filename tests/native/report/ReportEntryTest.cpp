@@ -5,21 +5,19 @@
 #include <sstream>
 #include <string>
 
-#include "boundary/Sha256.h"
-#include "fakes/FakeAccountPlatform.h"
-#include "fakes/FakeDevicePlatform.h"
-#include "fakes/FakeNetworkPlatform.h"
-#include "fakes/FakeProcessorPlatform.h"
-#include "fakes/FakeWmiPlatform.h"
+#include "boundary/LibraryDigest.h"
+#include "report/ComparisonScreen.h"
+#include "report/Explanations.h"
+#include "report/Identification.h"
+#include "report/RawView.h"
+#include "report/ReportDocument.h"
 #include "report/ReportText.h"
 
 namespace vek::report {
 namespace {
 
 const ExportEntry& Export(std::string_view name) {
-    for (const ExportEntry& entry : ExportTable) {
-        if (entry.Name == name) return entry;
-    }
+    if (const ExportEntry* entry = FindExport(name)) return *entry;
     throw std::invalid_argument(std::string(name));
 }
 
@@ -105,6 +103,34 @@ TEST(AdapterPartsJson, ShowsTheWholeAddressAndTheBytesEachAdapterAdds) {
         Hex(PackAdapterWords(entries)));
 }
 
+// Each bit of the address's first byte has its own flag, reason and words in an explanation.
+TEST(AdapterPartsJson, FlagsTheGroupBitAndTheLocalBitEachForWhatItIs) {
+    const auto flagsOf = [](std::uint8_t first) {
+        return AdapterPartsJson({{{6, {first, 0x00, 0x5E, 0x00, 0x00, 0x01, 0, 0}}, 6, "Adapter"}})[0]["flags"];
+    };
+    const Json group = flagsOf(0x01);
+    ASSERT_EQ(group.size(), 1u);
+    EXPECT_EQ(group[0]["flag"], "group-address");
+    EXPECT_EQ(group[0]["reason"], "a group address: no adapter owns it");
+    const Json local = flagsOf(0x02);
+    ASSERT_EQ(local.size(), 1u);
+    EXPECT_EQ(local[0]["flag"], "locally-administered");
+    EXPECT_EQ(local[0]["reason"], "locally administered: set by software, not burnt in");
+
+    const auto document = [](Json parts) {
+        const std::string hex = Hex(Bytes(4 * parts.size(), 0x5E));
+        return Json{{"exports", Json::array({{{"name", "GetBindingMacAddress"},
+                                              {"kind", "binding"},
+                                              {"raw", {{"hex", hex}}},
+                                              {"written", {{"hex", hex}}},
+                                              {"parts", std::move(parts)}}})}};
+    };
+    const Json before = document(Json::array());
+    const Json after = document(AdapterPartsJson({{{6, {0x01, 0x00, 0x5E, 0x00, 0x00, 0x01, 0, 0}}, 6, "Multicast"}}));
+    EXPECT_EQ(SummaryLine(CompareReports(before, after)),
+              "0 of 1 bindings equal; GetBindingMacAddress differs: adapter added (group address)");
+}
+
 TEST(RawView, ShowsEachExportItsPartsAndAMismatchLoudlyWithinOneHundredColumns) {
     const PropertyParts properties = {{0, u"Manufacturer", false, u"To be filled by O.E.M."},
                                       {0, u"SerialNumber", true, u""}};
@@ -175,17 +201,6 @@ TEST(FindIdentificationText, ReadsTheUtf16TextAfterItsMarker) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(FindIdentificationText(c.file), c.text);
     }
-}
-
-TEST(CollectForReport, KnowsTheCollectorOfEveryExport) {
-    fake::ResetWmi();
-    fake::ResetNetwork();
-    fake::ResetDevices();
-    for (const ExportEntry& entry : ExportTable) {
-        SCOPED_TRACE(entry.Name);
-        EXPECT_NO_THROW(CollectForReport(entry));
-    }
-    EXPECT_THROW(CollectForReport({99, "GetBindingSomethingElse", true}), std::invalid_argument);
 }
 
 TEST(UtcTimeText, WritesTheTimeAsTheSchemaSays) {

@@ -33,7 +33,7 @@ struct LinkedExport {
     VekExport Linked; /* bound by the linker through the import library */
 };
 
-#define VEK_LINKED_EXPORT(ordinal, name, framing) {#name, name},
+#define VEK_LINKED_EXPORT(ordinal, name, ...) {#name, name},
 static const struct LinkedExport Exports[] = {VEK_EXPORT_TABLE(VEK_LINKED_EXPORT)};
 #undef VEK_LINKED_EXPORT
 

@@ -1,0 +1,93 @@
+#include "report/ComparisonScreen.h"
+
+#include <algorithm>
+
+#include "report/JsonFields.h"
+#include "report/ReportText.h"
+#include "report/Screen.h"
+
+namespace vek::report {
+namespace {
+
+// A long value is shown from shortly before the first byte in which it differs from the other
+// report's, so that the difference is on screen.
+void AppendRawLine(std::string& out, const char* label, const std::string& escaped, std::size_t length,
+                   std::size_t firstDifference) {
+    constexpr std::size_t Context = 16;
+    std::string head = std::string("    ").append(label);
+    head += Padded(std::string(" ").append(std::to_string(length)).append(" bytes"), 12) + " ";
+    const std::size_t room = ScreenWidth - head.size() - 2;
+    std::string shown = Shortened(escaped, room);
+    if (firstDifference != std::string::npos && firstDifference + Context > room && escaped.size() > room) {
+        // From a little before the difference, but never leaving room unused at the end.
+        const std::size_t start = std::min(firstDifference - Context, escaped.size() - (room - 3));
+        shown = "..." + Shortened(std::string_view(escaped).substr(start), room - 3);
+    }
+    out += head + "\"" + shown + "\"\n";
+}
+
+std::size_t FirstDifference(const std::string& a, const std::string& b) {
+    const auto [inA, inB] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    return inA == a.end() && inB == b.end() ? std::string::npos : static_cast<std::size_t>(inA - a.begin());
+}
+
+// A line of explanation, broken at spaces to fit the screen; the lines after the first are
+// indented a little further.
+void AppendWrapped(std::string& out, std::string_view text) {
+    std::string indent = "    ";
+    while (indent.size() + text.size() > ScreenWidth) {
+        const std::size_t room = ScreenWidth - indent.size();
+        std::size_t cut = text.rfind(' ', room);
+        if (cut == std::string_view::npos || cut == 0) cut = room;
+        out += indent + std::string(text.substr(0, cut)) + "\n";
+        text.remove_prefix(cut);
+        while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+        indent = "      ";
+    }
+    out += indent + std::string(text) + "\n";
+}
+
+}  // namespace
+
+std::string LibraryLine(const char* label, const Json& document) {
+    std::string line = std::string("report ") + label + ": ";
+    if (const Json* library = ObjectField(document, "library")) {
+        line += TextOf(*library, "file");
+        const std::string version = TextOf(*library, "version");
+        if (!version.empty()) line += " " + version;
+    }
+    const std::string taken = TextOf(document, "taken");
+    if (!taken.empty()) line += ", taken " + taken;
+    return line + "\n";
+}
+
+std::string SummaryLine(const Comparison& comparison) {
+    std::string line =
+        std::to_string(comparison.EqualBindings) + " of " + std::to_string(comparison.Bindings) + " bindings equal";
+    for (const ExportComparison& e : comparison.Exports) {
+        if (e.Binding && !e.Equal) line += "; " + e.Name + " differs: " + e.Summary;
+    }
+    return line;
+}
+
+std::string FormatComparison(const Comparison& comparison) {
+    std::string out;
+    for (const bool bindings : {true, false}) {
+        if (!bindings) out += "display values (compared, not counted):\n";
+        for (const ExportComparison& e : comparison.Exports) {
+            if (e.Binding != bindings) continue;
+            out += Padded(e.Name, NameWidth) + " " + (e.Equal ? "equal" : "differs: " + e.Summary) + "\n";
+            if (e.Equal && e.RawA == e.RawB) {
+                AppendRawLine(out, "A=B", e.RawA, e.LengthA, std::string::npos);
+            } else {
+                const std::size_t first = FirstDifference(e.RawA, e.RawB);
+                AppendRawLine(out, "A  ", e.RawA, e.LengthA, first);
+                AppendRawLine(out, "B  ", e.RawB, e.LengthB, first);
+            }
+            for (const std::string& detail : e.Details) AppendWrapped(out, detail);
+        }
+    }
+    return out + SummaryLine(comparison) + "\n";
+}
+
+}  // namespace vek::report

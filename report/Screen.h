@@ -1,0 +1,16 @@
+#pragma once
+
+// The terminal the report's texts are laid out for: the raw view and the comparison.
+
+#include <cstddef>
+#include <string>
+
+namespace vek::report {
+
+inline constexpr std::size_t ScreenWidth = 100;
+inline constexpr std::size_t NameWidth = 24;  // an export's name in its column
+
+// The text with spaces after it up to width characters; a longer text as it is.
+std::string Padded(std::string text, std::size_t width);
+
+}  // namespace vek::report

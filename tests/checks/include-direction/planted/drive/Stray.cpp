@@ -1,0 +1,2 @@
+// A drive file that nobody placed on a floor.
+#include "support/AttributeBytes.h"

@@ -1,3 +1,0 @@
-// A drive file that reaches up into the collectors: the include direction check must refuse it.
-#include "collectors/AccountPlatform.h"
-#include "support/AttributeBytes.h"

@@ -1,0 +1,32 @@
+#pragma once
+
+// The reports the comparison is tested on: one base report of one machine, as the report
+// program wrote it, and per case the few changes that make another, each changed entry
+// rebuilt by the code the program writes entries with, so that every case is a report the
+// program could have written.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/ReportFormat.h"
+
+namespace vek::report::cases {
+
+// The base report (fixtures/base.json).
+Json Base();
+
+// The base report with the changes of the named case: "base", "adapter-added",
+// "adapters-reordered", "property-changed", "placeholder", "drive-other-method",
+// "future-version".
+Json Case(std::string_view name);
+
+std::vector<std::string> Names();
+
+// The case as the program writes its file; "broken" is the base report's file cut short.
+std::string FileText(std::string_view name);
+
+// Writes the case's file into folder and returns its path, folder/<name>.json.
+std::string WriteFile(const std::string& folder, std::string_view name);
+
+}  // namespace vek::report::cases
