@@ -26,6 +26,7 @@
 #include "support/ExportTable.h"
 #include "support/WindowsHeaders.h"
 #include "tools/common/ArchitectureComparison.h"
+#include "tools/report/ReportCollection.h"
 
 #include <objbase.h>
 #include <winver.h>
