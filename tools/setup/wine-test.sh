@@ -17,7 +17,10 @@ if [ "$status" -eq 0 ]; then
     grep -Ev "$wine_lines" "$errors" >&2
 else
     grep -Ev "$wine_lines" "$errors" >&2
-    echo "---- $(basename "$1") exited with status $status; Wine printed:" >&2
+    how="exited with status $status"
+    # A status above 128 is also what a signal gives that ends Wine's own process (a crash).
+    [ "$status" -gt 128 ] && how="$how, or signal $((status - 128)) ended Wine's process"
+    echo "---- $(basename "$1") $how; Wine printed:" >&2
     grep -E "$wine_lines" "$errors" >&2 || echo "(nothing)" >&2
 fi
 exit "$status"
