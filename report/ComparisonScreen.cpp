@@ -31,22 +31,6 @@ std::size_t FirstDifference(const std::string& a, const std::string& b) {
     return inA == a.end() && inB == b.end() ? std::string::npos : static_cast<std::size_t>(inA - a.begin());
 }
 
-// A line of explanation, broken at spaces to fit the screen; the lines after the first are
-// indented a little further.
-void AppendWrapped(std::string& out, std::string_view text) {
-    std::string indent = "    ";
-    while (indent.size() + text.size() > ScreenWidth) {
-        const std::size_t room = ScreenWidth - indent.size();
-        std::size_t cut = text.rfind(' ', room);
-        if (cut == std::string_view::npos || cut == 0) cut = room;
-        out += indent + std::string(text.substr(0, cut)) + "\n";
-        text.remove_prefix(cut);
-        while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-        indent = "      ";
-    }
-    out += indent + std::string(text) + "\n";
-}
-
 }  // namespace
 
 std::string LibraryLine(const char* label, const Json& document) {

@@ -24,6 +24,9 @@ constexpr TextRule Texts[] = {
     {Exact, "Base Board Product Name", Placeholder, "board maker's default product name"},
     {Exact, "Chassis Serial Number", Placeholder, "default serial text: the same on many machines"},
     {Exact, "Board Serial Number", Placeholder, "default serial text: the same on many machines"},
+    {Prefix, "Type1 - ", Placeholder, "firmware's default field text: the board maker filled nothing in"},
+    {Prefix, "Type2 - ", Placeholder, "firmware's default field text: the board maker filled nothing in"},
+    {Exact, "Default System BIOS", Placeholder, "a generic BIOS name that many machines report"},
     {Exact, "Not Specified", Placeholder, "the firmware says the value was not specified"},
     {Exact, "Not Applicable", Placeholder, "the firmware says the value does not apply"},
     {Exact, "Not Available", Placeholder, "the firmware says the value is not available"},
@@ -50,9 +53,12 @@ constexpr TextRule Texts[] = {
     {Contains, "VirtualBox", Virtual, "reported by VirtualBox virtual machines"},
     {Contains, "innotek", Virtual, "VirtualBox's firmware maker"},
     {Exact, "Oracle Corporation", Virtual, "VirtualBox's baseboard maker (also on Oracle's own servers)"},
+    {Contains, "VBOX", Virtual, "VirtualBox's firmware version and device names"},
     {Contains, "QEMU", Virtual, "reported by QEMU virtual machines"},
     {Contains, "Bochs", Virtual, "Bochs firmware, used by QEMU and KVM"},
     {Contains, "SeaBIOS", Virtual, "open firmware of QEMU and KVM virtual machines"},
+    {Contains, "OVMF", Virtual, "open UEFI firmware of QEMU and KVM virtual machines"},
+    {Prefix, "Standard PC (", Virtual, "QEMU's machine types (i440FX, Q35)"},
     {Contains, "KVM", Virtual, "reported by KVM virtual machines"},
     {Contains, "Xen", Virtual, "reported by Xen virtual machines"},
     {Exact, "HVM domU", Virtual, "Xen's model of a fully virtualised guest"},
@@ -61,8 +67,11 @@ constexpr TextRule Texts[] = {
     {Prefix, "VRTUAL", Virtual, "Hyper-V's firmware version"},
     {Contains, "Parallels", Virtual, "reported by Parallels virtual machines"},
     {Contains, "Virtual Platform", Virtual, "a hypervisor's model name"},
+    {Exact, "440BX Desktop Reference Platform", Virtual, "the board that VMware virtual machines report"},
     {Contains, "Amazon EC2", Virtual, "an Amazon EC2 instance"},
     {Contains, "Google Compute Engine", Virtual, "a Google Compute Engine instance"},
+    {Contains, "DigitalOcean", Virtual, "a DigitalOcean instance"},
+    {Contains, "Alibaba Cloud ECS", Virtual, "an Alibaba Cloud instance"},
     {Contains, "BHYVE", Virtual, "reported by bhyve virtual machines"},
     {Contains, "RHEV", Virtual, "Red Hat Virtualization guest"},
     {Contains, "OpenStack", Virtual, "an OpenStack instance"},
@@ -76,6 +85,9 @@ constexpr TextRule Texts[] = {
     {Prefix, "PCI\\VEN_1B36", Virtual, "QEMU's QXL display (vendor 1B36)"},
     {Prefix, "PCI\\VEN_1013&DEV_00B8", Virtual, "Cirrus GD5446, the card QEMU emulates"},
     {Prefix, "PCI\\VEN_5333&DEV_8811", Virtual, "S3 Trio, the card Virtual PC emulates"},
+    {Prefix, "PCI\\VEN_1414&DEV_5353", Virtual, "the S3 card that Hyper-V emulates (1414:5353)"},
+    {Prefix, "PCI\\VEN_1AB8", Virtual, "Parallels' virtual devices (vendor 1AB8)"},
+    {Prefix, "PCI\\VEN_5853", Virtual, "Xen's platform devices (vendor 5853)"},
     {Prefix, "VMBUS\\", Virtual, "a Hyper-V synthetic device"},
     {Contains, "SVGA", Virtual, "a hypervisor's SVGA display adapter"},
 
@@ -85,6 +97,10 @@ constexpr TextRule Texts[] = {
     {Contains, "WireGuard", Transient, "a VPN's virtual adapter"},
     {Contains, "Virtual Ethernet", Virtual, "a hypervisor's virtual adapter"},
     {Contains, "Host-Only", Virtual, "a hypervisor's host-only adapter"},
+    {Contains, "vmxnet", Virtual, "VMware's paravirtual adapter"},
+    {Contains, "VirtIO", Virtual, "a virtio adapter of QEMU and KVM guests"},
+    {Contains, "Elastic Network Adapter", Virtual, "an Amazon EC2 instance's adapter"},
+    {Contains, "AWS PV", Virtual, "an Amazon EC2 instance's paravirtual device"},
     {Contains, "Loopback", Virtual, "a loopback adapter, not hardware"},
     {Contains, "Miniport", Virtual, "a software miniport, not hardware"},
     {Contains, "USB", Transient, "a USB adapter (dock, dongle, phone): unplugged, it is gone"},
@@ -163,8 +179,11 @@ void AddShapeFlags(std::string_view text, std::vector<Flag>& flags) {
     constexpr std::size_t ShortestRepeat = 3;
     const bool repeated = characters.size() >= ShortestRepeat &&
                           std::all_of(characters.begin(), characters.end(), [&](char c) { return c == characters[0]; });
-    if (repeated && characters[0] == '0') {
+    const bool zeros = !characters.empty() && characters.find_first_not_of('0') == std::string::npos;
+    if (zeros) {
         flags.push_back({Placeholder, "all zeros: nothing was programmed"});
+    } else if (characters.size() == 1) {
+        flags.push_back({Placeholder, "one character: a filler, not a serial"});
     } else if (repeated && Lower(characters[0]) == 'f') {
         flags.push_back({Placeholder, "all F: erased memory that was never programmed"});
     } else if (repeated) {

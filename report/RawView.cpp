@@ -7,6 +7,7 @@
 #include "report/JsonFields.h"
 #include "report/ReportText.h"
 #include "report/Screen.h"
+#include "report/Verdict.h"
 
 namespace vek::report {
 namespace {
@@ -131,6 +132,7 @@ std::string ExportBlock(const Json& e, std::size_t index) {
     for (const Json* flag : ObjectItems(e, "flags")) {
         if (!flag->contains("part")) out += "     [" + TextOf(*flag, "flag") + "] " + TextOf(*flag, "reason") + "\n";
     }
+    if (binding) out += VerdictLines(VerdictOf(e));
     return out;
 }
 
@@ -143,7 +145,7 @@ std::string RawView(const Json& report) {
         if (!exports[i].is_object()) throw ReportError("export " + std::to_string(i) + " is not an object");
         out += ExportBlock(exports[i], i);
     }
-    return out;
+    return out + RelianceLines(report);
 }
 
 }  // namespace vek::report

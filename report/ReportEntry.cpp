@@ -5,6 +5,7 @@
 #include "boundary/LibraryDigest.h"
 #include "report/JsonFields.h"
 #include "report/ReportText.h"
+#include "report/Verdict.h"
 
 namespace vek::report {
 namespace {
@@ -117,6 +118,7 @@ Json ExportJson(const ExportEntry& entry, const AttributeBytes& raw, const std::
     out["consistent"] = expected == written;
     out["parts"] = std::move(parts);
     out["flags"] = std::move(flags);
+    if (entry.Binding) out["verdict"] = VerdictJson(BindingVerdict(out));
     return out;
 }
 

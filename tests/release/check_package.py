@@ -61,7 +61,7 @@ class Package(unittest.TestCase):
             self.assertIn(architecture, ARCHITECTURES)
             library = ARCHITECTURES[architecture][0]
             expected = [f"{library}.dll", f"{library}.def", f"{library}.lib", f"lib{library}.dll.a",
-                        "VekNativeSupportX32.h", "VekReport.exe"]
+                        "VekNativeSupportX32.h", "VekMatchPolicy.h", "VekMatchPolicy.c", "VekReport.exe"]
             found = [name.split("/", 1)[1] for name in self.files if name.startswith(f"{architecture}/")]
             self.assertEqual(sorted(found), sorted(expected), architecture)
         text = self.files["README.txt"].decode()

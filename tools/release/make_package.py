@@ -31,7 +31,8 @@ def host_text(version, architectures):
     folders = ", ".join(f"{a}/" for a in architectures)
     return (f"VekNativeSupportX32 {version}\n\n"
             f"Each folder ({folders}) holds one architecture's DLL, header, module definition\n"
-            f"and import libraries, and the report program VekReport.exe, which shows what\n"
+            f"and import libraries, the match decision a host compiles in (VekMatchPolicy.h and\n"
+            f"VekMatchPolicy.c), and the report program VekReport.exe, which shows what\n"
             f"enters each digest. SHA256SUMS lists the sum of every other file\n"
             f"(sha256sum -c SHA256SUMS checks them).\n\n"
             f"{HOST_SECTION}\n{'-' * len(HOST_SECTION)}\n\n{match.group(1).strip()}\n")

@@ -1,19 +1,17 @@
 // The comparison of two reports on a machine without Windows: the same code and the same
-// exit status as `VekReport --compare` (0 every binding equal, 1 one differs, 2 unreadable).
+// exit status as `VekReport --compare` (0 every binding equal, or the policy accepts; 1 one
+// differs, or it rejects; 2 unreadable).
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
-#include "report/ReportFiles.h"
+#include "report/Policy.h"
 
 int main(int argc, char** argv) {
-    int first = 1;
-    if (argc == 4 && std::string(argv[1]) == "--compare") first = 2;
-    if (argc - first != 2) {
-        std::fprintf(stderr, "usage: VekCompare [--compare] A.json B.json\n");
-        return 2;
-    }
-    const vek::report::CompareRun run = vek::report::CompareReportFiles(argv[first], argv[first + 1]);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty() || args[0] != "--compare") args.insert(args.begin(), "--compare");
+    const vek::report::CompareRun run = vek::report::RunCompareCommand(args);
     std::fputs(run.Output.c_str(), stdout);
     std::fputs(run.Error.c_str(), stderr);
     return run.Status;

@@ -10,6 +10,8 @@
 //                                 other architecture's host program at HOST, whether its
 //                                 library gives the same bytes ("equal") or what differs
 //   VekReport --compare A B       what differs between two JSON reports (exit 0, 1 or 2)
+//             [--policy P [--bindings NAMES]]
+//                                 and whether match policy P accepts B as A's machine
 
 #include <cstdio>
 #include <ctime>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "report/Identification.h"
+#include "report/Policy.h"
 #include "report/RawView.h"
 #include "report/ReportDocument.h"
 #include "report/ReportEntry.h"
@@ -148,8 +151,8 @@ int Report(const char* jsonPath, const char* otherHost) {
 int main(int argc, char** argv) {
     try {
         const std::vector<std::string> args(argv + 1, argv + argc);
-        if (args.size() == 3 && args[0] == "--compare") {
-            const vek::report::CompareRun run = vek::report::CompareReportFiles(args[1], args[2]);
+        if (!args.empty() && args[0] == "--compare") {
+            const vek::report::CompareRun run = vek::report::RunCompareCommand(args);
             std::fputs(run.Output.c_str(), stdout);
             std::fputs(run.Error.c_str(), stderr);
             return run.Status;
@@ -162,7 +165,7 @@ int main(int argc, char** argv) {
             } else if (i + 1 < args.size() && args[i] == "--other" && otherHost == nullptr) {
                 otherHost = argv[i + 2];
             } else {
-                std::fputs("usage: VekReport [--json FILE] [--other HOST] | --compare A.json B.json\n", stderr);
+                std::fprintf(stderr, "usage: VekReport [--json FILE] [--other HOST] | %s\n", vek::report::CompareUsage);
                 return 2;
             }
         }

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <sstream>
 #include <string>
 
+#include "ReportCaseFiles.h"
 #include "ReportCases.h"
 #include "boundary/LibraryDigest.h"
 #include "report/ReportEntry.h"
@@ -16,19 +16,8 @@
 namespace vek::report {
 namespace {
 
-// A folder of this test's own: ctest runs the tests of this program side by side.
-std::string Folder() {
-    const std::string folder =
-        testing::TempDir() + "/report-cases-" + testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::create_directories(folder);
-    return folder;
-}
-
-// The case's file, "adapter-added.json", written for the program to read.
-std::string Fixture(std::string name) {
-    name.resize(name.size() - std::string_view(".json").size());
-    return cases::WriteFile(Folder(), name);
-}
+using cases::Fixture;
+using cases::Folder;
 
 Json ReadFixture(std::string name) {
     name.resize(name.size() - std::string_view(".json").size());

@@ -43,6 +43,23 @@ TEST(FlagText, MarksPlaceholdersVirtualMachinesAndBlanks) {
         {"pci\\ven_80ee&dev_beef", {Virtual}},
         {"TAP-Windows Adapter V9", {Transient}},
         {"Hyper-V Virtual Ethernet Adapter", {Virtual}},
+        // What Wine's firmware tables give (the BIOS serial of `make run`) and other firmware
+        // that nobody filled in.
+        {"0", {Placeholder}},
+        {"00", {Placeholder}},
+        {"X", {Placeholder}},
+        {"Default System BIOS", {Placeholder}},
+        {"Type2 - Board Serial Number", {Placeholder}},
+        // The boards, firmware and devices that hypervisors give their guests.
+        {"440BX Desktop Reference Platform", {Virtual}},
+        {"Standard PC (Q35 + ICH9, 2009)", {Virtual}},
+        {"VBOX   - 1", {Virtual}},
+        {"EFI Development Kit II / OVMF", {Virtual}},
+        {"PCI\\VEN_1414&DEV_5353&SUBSYS_00000000&REV_00", {Virtual}},
+        {"PCI\\VEN_1AB8&DEV_4005", {Virtual}},
+        {"vmxnet3 Ethernet Adapter", {Virtual}},
+        {"Red Hat VirtIO Ethernet Adapter", {Virtual}},
+        {"Amazon Elastic Network Adapter", {Virtual}},
         // Real values stay unmarked: a prefix rule does not match inside a text, a
         // placeholder does not match a longer text, and two repeated characters are too few.
         {"Intel(R) Ethernet Connection I219-V", {}},
@@ -51,6 +68,9 @@ TEST(FlagText, MarksPlaceholdersVirtualMachinesAndBlanks) {
         {"ROOT\\PCI\\VEN_15AD", {}},
         {"None of these", {}},
         {"AA", {}},
+        {"1.0", {}},
+        {"Standard PC", {}},
+        {"PCI\\VEN_1414&DEV_008C", {}},
         {"S4EWNX0R123456", {}},
     };
     for (const auto& c : cases) {

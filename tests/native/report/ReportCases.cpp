@@ -12,13 +12,6 @@
 namespace vek::report::cases {
 namespace {
 
-Json& Entry(Json& report, std::string_view name) {
-    for (Json& entry : report["exports"]) {
-        if (entry["name"] == name) return entry;
-    }
-    throw std::invalid_argument("the base report has no " + std::string(name));
-}
-
 Bytes Of(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 // The entry as the program writes it for these raw bytes and parts, the export having
@@ -114,6 +107,13 @@ const Change Changes[] = {
 };
 
 }  // namespace
+
+Json& Entry(Json& report, std::string_view name) {
+    for (Json& entry : report["exports"]) {
+        if (entry["name"] == name) return entry;
+    }
+    throw std::invalid_argument("the report has no " + std::string(name));
+}
 
 Json Base() {
     std::ifstream file(std::string(VEK_REPORT_FIXTURES) + "/base.json", std::ios::binary);

@@ -29,4 +29,7 @@ std::string FileText(std::string_view name);
 // Writes the case's file into folder and returns its path, folder/<name>.json.
 std::string WriteFile(const std::string& folder, std::string_view name);
 
+// The named export's entry in the report, to change for a case.
+Json& Entry(Json& report, std::string_view name);
+
 }  // namespace vek::report::cases

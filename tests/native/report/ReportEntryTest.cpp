@@ -74,6 +74,38 @@ TEST(ExportJson, FlagsAnEmptyValueAndAWholeValueThatIsAPlaceholder) {
     EXPECT_EQ(ExportJson(Export("GetBindingWindows"), productId, Digest(productId))["flags"][0]["flag"], "placeholder");
 }
 
+// The verdict goes with every binding's entry, made from the parts' flags; the raw view shows
+// it under the binding and ends with the bindings a host can rely on.
+TEST(ExportJson, GivesEachBindingAVerdictThatTheRawViewShows) {
+    const PropertyParts wine = {{0, u"Manufacturer", false, u"The Wine Project"}, {0, u"SerialNumber", false, u"0"}};
+    const Bytes bios = Of("The Wine Project0");
+    const Bytes user = Of(std::string("alice\0", 6));
+    Json exports = Json::array({
+        ExportJson(Export("GetBindingBios"), bios, Digest(bios), PropertyPartsJson(wine, "Win32_BIOS")),
+        ExportJson(Export("GetBindingHardDrive"), {}, std::nullopt),
+        ExportJson(Export("GetBindingUserName"), user, Digest(user)),
+        ExportJson(Export("GetDisplayLocalIpV4"), Of("192.0.2.2"), Of("192.0.2.2")),
+    });
+    EXPECT_EQ(exports[0]["verdict"], Json::parse(R"({"verdict": "shared", "from": [{"part": "SerialNumber",
+        "flag": "placeholder", "reason": "all zeros: nothing was programmed"}]})"));
+    EXPECT_EQ(exports[1]["verdict"]["verdict"], "absent");
+    EXPECT_EQ(exports[2]["verdict"]["verdict"], "stable");
+    EXPECT_FALSE(exports[3].contains("verdict"));
+
+    const std::string view = RawView(ReportJson({"VekNativeSupportX32.dll", 4096, std::nullopt, std::nullopt},
+                                                "2026-12-30T09:00:00Z", std::move(exports)));
+    const std::string shared =
+        "\n     verdict: shared\n       SerialNumber: [placeholder] all zeros: nothing was programmed\n";
+    ASSERT_NE(view.find(shared), std::string::npos) << view;
+    EXPECT_LT(view.find(shared), view.find("GetBindingHardDrive"));
+    const std::string reliance =
+        "\nbindings a host can rely on here (stable): GetBindingUserName\n"
+        "  shared: GetBindingBios\n"
+        "  absent: GetBindingHardDrive\n";
+    ASSERT_GE(view.size(), reliance.size());
+    EXPECT_EQ(view.substr(view.size() - reliance.size()), reliance) << view;
+}
+
 TEST(AdapterPartsJson, ShowsTheWholeAddressAndTheBytesEachAdapterAdds) {
     const AdapterParts parts = {
         {{6, {0x02, 0x00, 0xA1, 0xB2, 0xC3, 0xD4, 0x77, 0x88}}, 6, "TAP-Windows Adapter V9"},

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -25,8 +26,10 @@ Json Base() {
 }
 
 std::string Written(const Json& document, const std::string& name) {
-    // A name of this program's own: ctest runs the report tests side by side.
-    const std::string path = testing::TempDir() + "/report-reading-" + name + ".json";
+    // A folder of this build's own and a name of this program's own: other builds and
+    // ctest's other report tests run side by side.
+    std::filesystem::create_directories(VEK_REPORT_TEST_FILES);
+    const std::string path = std::string(VEK_REPORT_TEST_FILES) + "/" + name + ".json";
     std::ofstream(path, std::ios::binary) << document.dump(1);
     return path;
 }
