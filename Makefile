@@ -15,10 +15,15 @@ FUZZ := $(BUILD)/fuzz
 FUZZ_SECONDS ?= 60
 SOAK_SCALE ?= 1
 WIN64 := $(BUILD)/win64
+# ARM64: the DLL, built by Zig's toolchain from PyPI, kept in the build folder, and the
+# native tests built for ARM64 Linux and run under qemu-user.
+WIN_ARM64 := $(BUILD)/win-arm64
+NATIVE_ARM64 := $(BUILD)/native-arm64
+export VEK_ZIG_ENV := $(abspath $(BUILD))/zig
 JOBS ?= $(shell nproc)
 DIST ?= dist
 # The builds whose files the release package holds, one folder per architecture.
-DIST_BUILDS := $(WIN32) $(WIN64)
+DIST_BUILDS := $(WIN32) $(WIN64) $(WIN_ARM64)
 # Builds started by the tests and checks (a second build elsewhere) share the job count.
 export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
 export WINEPREFIX := $(abspath $(BUILD))/wineprefix
@@ -32,15 +37,17 @@ WITH_WINE := tools/setup/with-wine.sh
 # extensions (bits 3, 5, 8 and 29 of leaf 7's EBX, the second word's low half).
 OPENSSL_INTEGER_ONLY := ~0x1000020000000000:~0x20000128
 
-.PHONY: run test bench dist fuzz soak deps native win32 win64 win32-bound bench-native fuzz-build clean
+.PHONY: run test bench dist fuzz soak deps native native-arm64 win32 win64 win-arm64 win32-bound bench-native fuzz-build clean
 
 # The 32-bit report program shows what enters each digest, then starts the 64-bit host
 # program and compares the two libraries' results.
 run: win32 win64
 	$(WITH_WINE) wine $(WIN32)/VekReport.exe --other $(abspath $(WIN64))/VekHost.exe
 
-test: native win32 win64 fuzz-build
+test: native native-arm64 win32 win64 win-arm64 fuzz-build
 	cd $(NATIVE) && ctest --output-on-failure --timeout 300 -j $(JOBS)
+	cd $(NATIVE_ARM64) && ctest --output-on-failure --timeout 300 -j $(JOBS)
+	cd $(WIN_ARM64) && ctest --output-on-failure --timeout 600 -j $(JOBS)
 	cd $(FUZZ) && ctest --output-on-failure --timeout 120 -j $(JOBS)
 	$(WITH_WINE) sh -c '(cd $(WIN32) && ctest --output-on-failure --timeout 600) && \
 		(cd $(WIN64) && ctest --output-on-failure --timeout 600)'
@@ -53,7 +60,7 @@ bench: win32 win32-bound bench-native
 
 # Each build is first rebuilt elsewhere and must give the same bytes; the package is then
 # unpacked, summed and linked against by both C hosts under Wine.
-dist: win32 win64
+dist: win32 win64 win-arm64
 	for build in $(DIST_BUILDS); do python3 tools/release/check_reproducible.py $$build $$build/reproduce || exit 1; done
 	zip=$$(python3 tools/release/make_package.py $(DIST) $(DIST_BUILDS)) && \
 	  $(WITH_WINE) python3 tests/release/check_package.py "$$zip" "$${zip%.zip}" $(BUILD)/dist-check && \
@@ -76,6 +83,16 @@ win32: deps
 	cmake -S . -B $(WIN32) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
 		-DVEK_OTHER_ARCHITECTURE_HOST=$(abspath $(WIN64))/VekHost.exe
 	cmake --build $(WIN32) -j $(JOBS)
+
+# Nothing of it runs here: its tests check the files and a second build.
+win-arm64: deps
+	cmake -S . -B $(WIN_ARM64) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/zig-aarch64-windows.cmake
+	cmake --build $(WIN_ARM64) -j $(JOBS)
+
+# The native tests on an ARM64 processor, emulated.
+native-arm64: deps
+	cmake -S . -B $(NATIVE_ARM64) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_TOOLCHAIN_FILE=cmake/zig-aarch64-linux.cmake
+	cmake --build $(NATIVE_ARM64) -j $(JOBS)
 
 # The library with every system DLL bound at load, for the cold-start comparison.
 win32-bound: deps

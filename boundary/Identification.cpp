@@ -7,7 +7,9 @@
 extern "C" {
 
 __attribute__((used)) extern const char16_t VekIdentificationText[] =
-#if defined(_WIN64)
+#if defined(__aarch64__)
+    u"VEK-Library-Identification-NativeA64-VEK aaaaaaaaaaaaaaaaaaaaaaaaaaaa";
+#elif defined(_WIN64)
     u"VEK-Library-Identification-NativeX64-VEK aaaaaaaaaaaaaaaaaaaaaaaaaaaa";
 #else
     u"VEK-Library-Identification-NativeX32-VEK aaaaaaaaaaaaaaaaaaaaaaaaaaaa";
@@ -17,5 +19,5 @@ __attribute__((used)) extern const char16_t* const VekIdentificationTextPointer 
     VekIdentificationText;
 }
 
-// Both texts have the same length: 69 characters and the terminator.
+// Every text has the same length: 69 characters and the terminator.
 static_assert(sizeof(VekIdentificationText) == 140);

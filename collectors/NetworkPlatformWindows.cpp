@@ -28,6 +28,10 @@ static_assert(sizeof(IP_ADAPTER_INFO::Address) == 8);
 static_assert(offsetof(IP_ADAPTER_INFO, Type) == AdapterLayout.TypeOffset);
 static_assert(sizeof(IP_ADAPTER_INFO) + 2 * (8 - sizeof(time_t)) == AdapterLayout.RecordSize);
 static_assert(sizeof(void*) == AdapterLayout.NextWidth);
+// ARM64 Windows is LLP64 like x64: the 64-bit record and the 64-bit buffer of 16 records.
+#if defined(__aarch64__)
+static_assert(&AdapterLayout == &AdapterLayout64 && sizeof(IP_ADAPTER_INFO) == AdapterLayout64.RecordSize);
+#endif
 static_assert(AdapterListSuccess == ERROR_SUCCESS && AdapterTypeEthernet == MIB_IF_TYPE_ETHERNET);
 static_assert(SocketVersion2_2 == MAKEWORD(2, 2));
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "collectors/Arm64ProcessorSignature.h"
 #include "support/ByteOrder.h"
 
 namespace vek {
@@ -77,30 +78,35 @@ std::string FormatProcessorSignature(const CpuidSnapshot& snapshot) {
 }
 
 AttributeBytes CollectProcessorSignature() {
-    CpuidSnapshot snapshot;
+    // The CPUID code is compiled only where there is CPUID; ARM64 has no such instruction.
+    if constexpr (!platform::ProcessorHasCpuid) {
+        return CollectArm64ProcessorSignature();
+    } else {
+        CpuidSnapshot snapshot;
 
-    const CpuidResult vendor = platform::ReadCpuid(VendorLeaf);
-    snapshot.HighestBasicLeaf = vendor.Eax;
-    snapshot.VendorEbx = vendor.Ebx;
-    snapshot.VendorEdx = vendor.Edx;
-    snapshot.VendorEcx = vendor.Ecx;
+        const CpuidResult vendor = platform::ReadCpuid(VendorLeaf);
+        snapshot.HighestBasicLeaf = vendor.Eax;
+        snapshot.VendorEbx = vendor.Ebx;
+        snapshot.VendorEdx = vendor.Edx;
+        snapshot.VendorEcx = vendor.Ecx;
 
-    if (snapshot.HighestBasicLeaf >= VersionLeaf) {
-        const CpuidResult version = platform::ReadCpuid(VersionLeaf);
-        snapshot.VersionEax = version.Eax;
-        snapshot.VersionEbx = version.Ebx;
-    }
-
-    snapshot.HighestExtendedLeaf = platform::ReadCpuid(ExtendedLeaf).Eax;
-    if (snapshot.HighestExtendedLeaf >= LastBrandLeaf) {
-        for (std::uint32_t leaf = FirstBrandLeaf; leaf <= LastBrandLeaf; ++leaf) {
-            snapshot.Brand[leaf - FirstBrandLeaf] = platform::ReadCpuid(leaf);
+        if (snapshot.HighestBasicLeaf >= VersionLeaf) {
+            const CpuidResult version = platform::ReadCpuid(VersionLeaf);
+            snapshot.VersionEax = version.Eax;
+            snapshot.VersionEbx = version.Ebx;
         }
-    }
-    if (snapshot.HighestExtendedLeaf >= CacheLeaf) snapshot.CacheEcx = platform::ReadCpuid(CacheLeaf).Ecx;
 
-    const std::string text = FormatProcessorSignature(snapshot);
-    return AttributeBytes(text.begin(), text.end());
+        snapshot.HighestExtendedLeaf = platform::ReadCpuid(ExtendedLeaf).Eax;
+        if (snapshot.HighestExtendedLeaf >= LastBrandLeaf) {
+            for (std::uint32_t leaf = FirstBrandLeaf; leaf <= LastBrandLeaf; ++leaf) {
+                snapshot.Brand[leaf - FirstBrandLeaf] = platform::ReadCpuid(leaf);
+            }
+        }
+        if (snapshot.HighestExtendedLeaf >= CacheLeaf) snapshot.CacheEcx = platform::ReadCpuid(CacheLeaf).Ecx;
+
+        const std::string text = FormatProcessorSignature(snapshot);
+        return AttributeBytes(text.begin(), text.end());
+    }
 }
 
 }  // namespace vek

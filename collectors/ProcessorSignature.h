@@ -28,7 +28,8 @@ struct CpuidSnapshot {
 // with no separator and no terminator. Never fails.
 std::string FormatProcessorSignature(const CpuidSnapshot& snapshot);
 
-// The processor signature text, without terminator.
+// The processor signature text, without terminator: from CPUID as above where the processor
+// answers it, otherwise the ARM64 signature (collectors/Arm64ProcessorSignature.h).
 AttributeBytes CollectProcessorSignature();
 
 }  // namespace vek

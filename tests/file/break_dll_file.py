@@ -6,11 +6,12 @@ check fails in the check that looks at what was broken.
 
 writes renamed-export.dll (the first export's name has its last letter changed),
 no-manifest.dll (the manifest resource's type changed from 24 to 25), user32-at-load.dll
-(the C runtime's import renamed to user32.dll, a name of the same length), delay-import.dll
+(the C runtime's import renamed to user32.dll, no longer than any of its names), no-aslr.dll
+(the loader's flag for address space layout randomisation cleared), delay-import.dll
 (a delay-import directory pointing at the import table), no-identification.dll (the
 identification text's first character changed), other-version.dll (the patch number of
 the version resource's file version raised by one) and other-machine.dll (the file header's
-machine swapped between x86 and x64, the rest left as it is)."""
+machine swapped between x86 and x64, x86 for ARM64, the rest left as it is)."""
 import os
 import sys
 
@@ -41,11 +42,19 @@ def other_machine(pe, data):
 
 
 def user32_at_load(pe, data):
-    entries = [e for e in pe.DIRECTORY_ENTRY_IMPORT if e.dll.lower() == b"msvcrt.dll"]
-    if len(entries) != 1:
-        sys.exit("expected one import of msvcrt.dll to rename, found %d" % len(entries))
+    # msvcrt.dll, or the first of the Universal C Runtime's API sets.
+    entries = [e for e in pe.DIRECTORY_ENTRY_IMPORT
+               if e.dll.lower() == b"msvcrt.dll" or e.dll.lower().startswith(b"api-ms-win-crt-")]
+    if not entries:
+        sys.exit("expected an import of the C runtime to rename, found none")
     offset = pe.get_offset_from_rva(entries[0].struct.Name)
-    data[offset:offset + 10] = b"user32.dll"
+    data[offset:offset + 11] = b"user32.dll\0"
+
+
+def no_aslr(pe, data):
+    offset = pe.OPTIONAL_HEADER.get_field_absolute_offset("DllCharacteristics")
+    flags = int.from_bytes(data[offset:offset + 2], "little") & ~0x0040
+    data[offset:offset + 2] = flags.to_bytes(2, "little")
 
 
 def delay_import(pe, data):
@@ -71,7 +80,7 @@ def other_version(pe, data):
 
 
 FAULTS = {"renamed-export.dll": renamed_export, "no-manifest.dll": no_manifest,
-          "user32-at-load.dll": user32_at_load, "delay-import.dll": delay_import,
+          "user32-at-load.dll": user32_at_load, "no-aslr.dll": no_aslr, "delay-import.dll": delay_import,
           "no-identification.dll": no_identification, "other-version.dll": other_version,
           "other-machine.dll": other_machine}
 

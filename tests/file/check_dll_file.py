@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Checks the built DLL file itself: machine, module name, exports and their ordinals, the
 identification text and its pointer (which the link's section collection must keep), the
-manifest resource, the version resource (the project's version number) and the imported
-DLLs: at load only KERNEL32 and the C runtime, every other system DLL being bound on first
-use, and nothing deferred through a delay-import table either.
+manifest resource, the version resource (the project's version number), the imported DLLs:
+at load only KERNEL32 and the C runtime, every other system DLL being bound on first use,
+and nothing deferred through a delay-import table either; and the loader's address space
+layout randomisation (with high-entropy addresses on 64-bit) and data execution prevention.
 
-    check_dll_file.py DLL x86|x64"""
+    check_dll_file.py DLL x86|x64|arm64"""
 import pathlib
 import re
 import struct
@@ -18,11 +19,25 @@ import pefile
 DLL_PATH = None
 ARCHITECTURE = None
 
-# What differs between the 32-bit and the 64-bit library: the machine and optional header,
-# the architecture's tag in the module name and identification text, the pointer's width.
+# The mingw-w64 builds import the C runtime as msvcrt.dll, the ARM64 build (Zig's mingw-w64
+# runtime) as the Universal C Runtime's API sets, which every ARM64 Windows has.
+MSVCRT = {"msvcrt.dll"}
+UCRT = {f"api-ms-win-crt-{part}-l1-1-0.dll"
+        for part in ("convert", "heap", "locale", "math", "private", "runtime", "stdio", "string", "time",
+                     "utility", "environment", "filesystem")}
+# The loader's DllCharacteristics flags every build asks for.
+HIGH_ENTROPY_VA, DYNAMIC_BASE, NX_COMPAT = 0x0020, 0x0040, 0x0100
+
+# What differs between the libraries: the machine and optional header, the architecture's
+# tag in the module name and identification text, the pointer's width, the C runtime's DLLs
+# (all of them, or only some of the API sets) and the mitigation flags.
 ARCHITECTURES = {
-    "x86": {"machine": "IMAGE_FILE_MACHINE_I386", "magic": 0x10B, "tag": "X32", "pointer": "<I"},
-    "x64": {"machine": "IMAGE_FILE_MACHINE_AMD64", "magic": 0x20B, "tag": "X64", "pointer": "<Q"},
+    "x86": {"machine": "IMAGE_FILE_MACHINE_I386", "magic": 0x10B, "tag": "X32", "pointer": "<I",
+            "runtime": MSVCRT, "runtime_complete": True, "flags": DYNAMIC_BASE | NX_COMPAT},
+    "x64": {"machine": "IMAGE_FILE_MACHINE_AMD64", "magic": 0x20B, "tag": "X64", "pointer": "<Q",
+            "runtime": MSVCRT, "runtime_complete": True, "flags": HIGH_ENTROPY_VA | DYNAMIC_BASE | NX_COMPAT},
+    "arm64": {"machine": "IMAGE_FILE_MACHINE_ARM64", "magic": 0x20B, "tag": "A64", "pointer": "<Q",
+              "runtime": UCRT, "runtime_complete": False, "flags": HIGH_ENTROPY_VA | DYNAMIC_BASE | NX_COMPAT},
 }
 
 # The exports in ordinal order, from the export table's rows (support/ExportTable.h).
@@ -31,7 +46,7 @@ EXPORT_ROWS = re.findall(r"X\(([0-9]+), ([A-Za-z0-9]+), (?:Binding|Display),",
 EXPORTS = [name for _, name in sorted(EXPORT_ROWS, key=lambda row: int(row[0]))]
 assert EXPORTS, "no export rows in support/ExportTable.h"
 # The C runtime stays: mingw's start-up code and the statically linked C++ runtime call it.
-LOAD_TIME_DLLS = {"kernel32.dll", "msvcrt.dll"}
+LOAD_TIME_DLLS = {"kernel32.dll"}
 # The release's one version number, as the build takes it.
 VERSION = re.search(r"project\(VekNativeSupport VERSION ([0-9]+\.[0-9]+\.[0-9]+)",
                     (pathlib.Path(__file__).resolve().parents[2] / "CMakeLists.txt").read_text()).group(1)
@@ -40,7 +55,7 @@ LIBRARY = "VekNativeSupport%s"
 VERSION_STRINGS = {"FileVersion": VERSION, "ProductVersion": VERSION, "ProductName": LIBRARY,
                    "InternalName": LIBRARY, "OriginalFilename": f"{LIBRARY}.dll"}
 SYSTEM_DLLS = {"kernel32.dll", "advapi32.dll", "user32.dll", "ole32.dll", "oleaut32.dll",
-               "iphlpapi.dll", "ws2_32.dll", "msvcrt.dll"}
+               "iphlpapi.dll", "ws2_32.dll"} | MSVCRT | UCRT
 
 
 class DllFile(unittest.TestCase):
@@ -128,7 +143,20 @@ class DllFile(unittest.TestCase):
 
     def test_imports_at_load_only_kernel32_and_the_c_runtime(self):
         imported = {entry.dll.decode().lower() for entry in self.pe.DIRECTORY_ENTRY_IMPORT}
-        self.assertEqual(imported, LOAD_TIME_DLLS)
+        runtime = self.architecture["runtime"]
+        self.assertIn("kernel32.dll", imported)
+        self.assertLessEqual(imported - LOAD_TIME_DLLS, runtime)
+        if self.architecture["runtime_complete"]:
+            self.assertEqual(imported, LOAD_TIME_DLLS | runtime)
+        else:
+            self.assertTrue(imported & runtime, "no C runtime imported")
+
+    def test_asks_for_address_randomisation_and_data_execution_prevention(self):
+        flags = self.pe.OPTIONAL_HEADER.DllCharacteristics
+        wanted = self.architecture["flags"]
+        self.assertEqual(flags & wanted, wanted, "DllCharacteristics 0x%04X lack 0x%04X" % (flags, wanted & ~flags))
+        # The loader moves the file only where it can: the relocations are kept.
+        self.assertFalse(self.pe.FILE_HEADER.Characteristics & 0x0001, "relocations stripped")
 
     def test_has_no_delay_import_table(self):
         directory = self.pe.OPTIONAL_HEADER.DATA_DIRECTORY[

@@ -3,7 +3,7 @@
 every other file with its right sum, the unpacked copy beside the zip holds the same files,
 every architecture's folder holds its set (x86 always), and the two C hosts link against
 each set's unpacked files and run under Wine, as does the report program beside each set's
-unpacked DLL.
+unpacked DLL. Nothing runs ARM64 Windows programs here: the ARM64 hosts are linked, not run.
 Usage: check_package.py ZIP UNPACKED_DIR WORK_DIR
 WORK_DIR is emptied and receives the unpacked zip and the hosts' build.
 """
@@ -17,9 +17,11 @@ import unittest
 import zipfile
 
 SOURCE_ROOT = pathlib.Path(__file__).resolve().parents[2]
-# Each architecture's library name and the toolchain that builds hosts for it.
-ARCHITECTURES = {"x86": ("VekNativeSupportX32", "cmake/mingw-i686.cmake"),
-                 "x64": ("VekNativeSupportX64", "cmake/mingw-x86_64.cmake")}
+# Each architecture's library name, the toolchain that builds hosts for it and whether its
+# programs run here.
+ARCHITECTURES = {"x86": ("VekNativeSupportX32", "cmake/mingw-i686.cmake", True),
+                 "x64": ("VekNativeSupportX64", "cmake/mingw-x86_64.cmake", True),
+                 "arm64": ("VekNativeSupportA64", "cmake/zig-aarch64-windows.cmake", False)}
 ZIP = UNPACKED = WORK = None
 
 
@@ -61,7 +63,8 @@ class Package(unittest.TestCase):
             self.assertIn(architecture, ARCHITECTURES)
             library = ARCHITECTURES[architecture][0]
             expected = [f"{library}.dll", f"{library}.def", f"{library}.lib", f"lib{library}.dll.a",
-                        "VekNativeSupportX32.h", "VekMatchPolicy.h", "VekMatchPolicy.c", "VekReport.exe"]
+                        "VekNativeSupportX32.h", "VekMatchPolicy.h", "VekMatchPolicy.c", "VekReport.exe",
+                        "VekHost.exe"]
             found = [name.split("/", 1)[1] for name in self.files if name.startswith(f"{architecture}/")]
             self.assertEqual(sorted(found), sorted(expected), architecture)
         text = self.files["README.txt"].decode()
@@ -80,22 +83,35 @@ class Package(unittest.TestCase):
         run = dict(check=True, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         for architecture in self.sets():
             build = WORK / f"hosts-{architecture}"
-            toolchain = SOURCE_ROOT / ARCHITECTURES[architecture][1]
-            with self.subTest(architecture):
-                for command in (
-                        ["cmake", "-S", SOURCE_ROOT / "tests/release/hosts", "-B", build,
-                         f"-DCMAKE_TOOLCHAIN_FILE={toolchain}",
+            _, toolchain, runs = ARCHITECTURES[architecture]
+            commands = [["cmake", "-S", SOURCE_ROOT / "tests/release/hosts", "-B", build,
+                         f"-DCMAKE_TOOLCHAIN_FILE={SOURCE_ROOT / toolchain}",
                          f"-DVEK_PACKAGE_SET={self.root / architecture}"],
-                        ["cmake", "--build", build],
-                        ["ctest", "--test-dir", build, "--output-on-failure"]):
+                        ["cmake", "--build", build]]
+            if runs:
+                commands.append(["ctest", "--test-dir", build, "--output-on-failure"])
+            with self.subTest(architecture):
+                for command in commands:
                     try:
                         result = subprocess.run(command, **run)
                     except subprocess.CalledProcessError as error:
                         self.fail(f"{' '.join(map(str, command))} failed:\n{error.stdout}")
                 print(result.stdout, end="")
+                if not runs:
+                    # A linker takes import libraries of another machine: check what it made.
+                    folder = self.root / architecture
+                    library = ARCHITECTURES[architecture][0]
+                    linked = [folder / name for name in (f"{library}.lib", f"lib{library}.dll.a",
+                                                         "c_host.exe", "msvc_host.exe")]
+                    result = subprocess.run([sys.executable, SOURCE_ROOT / "tests/file/check_links.py",
+                                             architecture, f"{library}.dll", *map(str, linked)],
+                                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+                    self.assertEqual(result.returncode, 0, result.stdout)
 
     def test_report_program_runs_beside_the_unpacked_dll(self):
         for architecture in self.sets():
+            if not ARCHITECTURES[architecture][2]:
+                continue
             with self.subTest(architecture):
                 folder = self.root / architecture
                 result = subprocess.run(["wine", folder / "VekReport.exe"], cwd=folder, stdout=subprocess.PIPE,

@@ -32,8 +32,10 @@ def host_text(version, architectures):
     return (f"VekNativeSupportX32 {version}\n\n"
             f"Each folder ({folders}) holds one architecture's DLL, header, module definition\n"
             f"and import libraries, the match decision a host compiles in (VekMatchPolicy.h and\n"
-            f"VekMatchPolicy.c), and the report program VekReport.exe, which shows what\n"
-            f"enters each digest. SHA256SUMS lists the sum of every other file\n"
+            f"VekMatchPolicy.c), the report program VekReport.exe, which shows what enters\n"
+            f"each digest, and the host program VekHost.exe, which prints what each export\n"
+            f"writes (VekReport.exe --other <another folder>\\VekHost.exe compares two\n"
+            f"architectures' libraries). SHA256SUMS lists the sum of every other file\n"
             f"(sha256sum -c SHA256SUMS checks them).\n\n"
             f"{HOST_SECTION}\n{'-' * len(HOST_SECTION)}\n\n{match.group(1).strip()}\n")
 

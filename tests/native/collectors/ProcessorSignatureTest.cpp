@@ -163,7 +163,12 @@ TEST(FormatProcessorSignature, TheLongestSignatureHas88Characters) {
 
 class CollectProcessorSignatureTest : public ::testing::Test {
 protected:
-    void SetUp() override { fake::ResetProcessor(); }
+    void SetUp() override {
+        // Where the processor has no CPUID the collection reads the registry instead, which
+        // Arm64ProcessorSignatureTest covers; the formatting above runs everywhere.
+        if (!platform::ProcessorHasCpuid) GTEST_SKIP() << "no CPUID on this processor";
+        fake::ResetProcessor();
+    }
 };
 
 TEST_F(CollectProcessorSignatureTest, QueriesTheListedLeavesAndReturnsTheTextWithoutTerminator) {

@@ -219,6 +219,23 @@ void ProcessorMachine() {
     leaves[0x80000003] = {0, 0, 0, 0};
     leaves[0x80000004] = {0, 0, 0, 0};
     leaves[0x80000006] = {0, 0, 0x02006040, 0};
+    // Where there is no CPUID (ARM64), the registry key of processor 0.
+    fake::Processor().values["CP 4000"] = fake::Qword(0x511F0011);
+    fake::Processor().values["ProcessorNameString"] = fake::Text("Made-up ARM64 CPU");
+}
+
+const std::string ProcessorKeyPath = "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0";
+const std::string MainIdBytes("\x11\x00\x1F\x51\x00\x00\x00\x00", 8);
+
+// CPUID cannot fail; of the registry's calls, a name that cannot be read leaves the main id.
+AttributeBytes ProcessorAnswer() {
+    return platform::ProcessorHasCpuid ? Bytes("TestVendorXY711510596Made-up CPU 1.0646512K")
+                                       : Bytes(MainIdBytes + "Made-up ARM64 CPU");
+}
+std::vector<sweep::Expectation> ProcessorTable() {
+    if (platform::ProcessorHasCpuid) return {};
+    return {Untouched("RegOpenKeyExA " + ProcessorKeyPath), Untouched("RegQueryValueExA CP 4000"),
+            Gives("RegQueryValueExA ProcessorNameString", Bytes(MainIdBytes))};
 }
 
 // ---- The drives -------------------------------------------------------------------------
@@ -352,12 +369,7 @@ std::vector<ExportSweep> Sweeps() {
          {Untouched("GetAdaptersInfo")}},
         {"GetBindingMotherBoard", GetBindingMotherBoard, true, BaseBoardMachine, JoinedText(BaseBoardObjects()),
          WmiTable("SELECT * FROM Win32_BaseBoard", BaseBoardObjects(), BaseBoardNames)},
-        {"GetBindingProcessor",
-         GetBindingProcessor,
-         true,
-         ProcessorMachine,
-         Bytes("TestVendorXY711510596Made-up CPU 1.0646512K"),
-         {}},
+        {"GetBindingProcessor", GetBindingProcessor, true, ProcessorMachine, ProcessorAnswer(), ProcessorTable()},
         {"GetBindingUserName",
          GetBindingUserName,
          true,

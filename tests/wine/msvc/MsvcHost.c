@@ -4,11 +4,14 @@
  * buffers filled alike, and fails unless each pair of results is equal.
  *
  * It runs without a C runtime, so it has its own entry point and declares the few system
- * functions it calls, as the SDK declares them (stdcall on x86; x64 has one convention). */
+ * functions it calls, as the SDK declares them (stdcall on x86; x64 and ARM64 have one
+ * convention each). */
 #include "VekNativeSupportX32.h"
 #include "support/ExportTable.h"
 
-#ifdef _WIN64
+#if defined(_M_ARM64)
+#define LIBRARY_NAME "VekNativeSupportA64"
+#elif defined(_WIN64)
 #define LIBRARY_NAME "VekNativeSupportX64"
 #else
 #define LIBRARY_NAME "VekNativeSupportX32"

@@ -1,7 +1,7 @@
 # Builds the MSVC-ABI host program as a Visual Studio project would: compiled by clang for the
 # MSVC ABI and linked by lld-link, on x86 with /SAFESEH, as 32-bit projects set it. The host
 # needs no C runtime; the import libraries of the system functions it calls come from small
-# definitions. The architecture is the including build's (its pointer size).
+# definitions. The architecture is the including build's (its processor and pointer size).
 #
 #   vek_add_msvc_host(<name> OUTPUT_DIRECTORY <dir> LIBRARY <VekNativeSupportX32.lib or X64.lib>
 #                     INCLUDE_DIRECTORIES <dir>... [BY_PRAGMA] [DEPENDS <target or file>...])
@@ -22,7 +22,11 @@ function(vek_add_msvc_host name)
   set(object ${work}/MsvcHost.obj)
   set(executable ${host_OUTPUT_DIRECTORY}/${name}.exe)
 
-  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(ARM64|aarch64)$")
+    set(target aarch64-pc-windows-msvc)
+    set(machine arm64)
+    set(machine_options)
+  elseif(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(target x86_64-pc-windows-msvc)
     set(machine i386:x86-64)
     set(machine_options)
@@ -36,7 +40,7 @@ function(vek_add_msvc_host name)
   foreach(system kernel32 ole32)
     set(definition ${VEK_MSVC_HOST_DIR}/${system}.def)
     if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-      # x64 names carry no stdcall decoration.
+      # x64 and ARM64 names carry no stdcall decoration.
       file(READ ${definition} text)
       string(REGEX REPLACE "@[0-9]+" "" text "${text}")
       set(definition ${work}/${system}.def)
