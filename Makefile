@@ -20,6 +20,8 @@ WIN64 := $(BUILD)/win64
 WIN_ARM64 := $(BUILD)/win-arm64
 NATIVE_ARM64 := $(BUILD)/native-arm64
 export VEK_ZIG_ENV := $(abspath $(BUILD))/zig
+# The CycloneDX library that checks the release's bill of materials, from PyPI.
+export VEK_PYTHON_ENV := $(abspath $(BUILD))/python
 JOBS ?= $(shell nproc)
 DIST ?= dist
 # The builds whose files the release package holds, one folder per architecture.
@@ -58,12 +60,15 @@ bench: win32 win32-bound bench-native
 	$(BENCH_NATIVE)/tools/bench/digest_benchmark
 	OPENSSL_ia32cap='$(OPENSSL_INTEGER_ONLY)' $(BENCH_NATIVE)/tools/bench/digest_benchmark
 
-# Each build is first rebuilt elsewhere and must give the same bytes; the package is then
-# unpacked, summed and linked against by both C hosts under Wine.
+# Each build is first rebuilt elsewhere and must give the same bytes; the package, signed when
+# VEK_SIGNING_PKCS12 and VEK_SIGNING_PASSWORD_FILE name a certificate (docs/release.md), is
+# then unpacked, summed and linked against by both C hosts under Wine, and its bill of
+# materials checked.
 dist: win32 win64 win-arm64
 	for build in $(DIST_BUILDS); do python3 tools/release/check_reproducible.py $$build $$build/reproduce || exit 1; done
 	zip=$$(python3 tools/release/make_package.py $(DIST) $(DIST_BUILDS)) && \
 	  $(WITH_WINE) python3 tests/release/check_package.py "$$zip" "$${zip%.zip}" $(BUILD)/dist-check && \
+	  $(VEK_PYTHON_ENV)/bin/python tests/release/check_sbom.py "$${zip%.zip}" && \
 	  echo "wrote $$zip and $${zip%.zip}/"
 
 fuzz: fuzz-build

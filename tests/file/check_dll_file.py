@@ -1,43 +1,68 @@
 #!/usr/bin/env python3
 """Checks the built DLL file itself: machine, module name, exports and their ordinals, the
 identification text and its pointer (which the link's section collection must keep), the
-manifest resource, the version resource (the project's version number), the imported DLLs:
-at load only KERNEL32 and the C runtime, every other system DLL being bound on first use,
-and nothing deferred through a delay-import table either; and the loader's address space
-layout randomisation (with high-entropy addresses on 64-bit) and data execution prevention.
+manifest resource and the imported DLLs: at load only KERNEL32 and the C runtime, every
+other system DLL being bound on first use, and nothing deferred through a delay-import table
+either. For the DLL and every program shipped beside it: the version resource, the exploit
+mitigations of the table below, measured in the file, and the debug link to the debug file
+that keeps its symbols (FILE.debug beside it; the ARM64 files are stripped whole).
 
-    check_dll_file.py DLL x86|x64|arm64"""
+    check_dll_file.py DLL x86|x64|arm64 [PROGRAM...]"""
 import pathlib
 import re
 import struct
 import sys
 import unittest
 import xml.etree.ElementTree as ET
+import zlib
 
 import pefile
 
 DLL_PATH = None
 ARCHITECTURE = None
+PROGRAM_PATHS = []
 
 # The mingw-w64 builds import the C runtime as msvcrt.dll, the ARM64 build (Zig's mingw-w64
 # runtime) as the Universal C Runtime's API sets, which every ARM64 Windows has.
 MSVCRT = {"msvcrt.dll"}
 UCRT = {f"api-ms-win-crt-{part}-l1-1-0.dll"
         for part in ("convert", "heap", "locale", "math", "private", "runtime", "stdio", "string", "time",
-                     "utility", "environment", "filesystem")}
-# The loader's DllCharacteristics flags every build asks for.
-HIGH_ENTROPY_VA, DYNAMIC_BASE, NX_COMPAT = 0x0020, 0x0040, 0x0100
+                     "utility", "environment", "filesystem", "multibyte")}
 
 # What differs between the libraries: the machine and optional header, the architecture's
 # tag in the module name and identification text, the pointer's width, the C runtime's DLLs
-# (all of them, or only some of the API sets) and the mitigation flags.
+# (all of them, or only some of the API sets) and how the C compiler decorates a function's
+# name.
 ARCHITECTURES = {
     "x86": {"machine": "IMAGE_FILE_MACHINE_I386", "magic": 0x10B, "tag": "X32", "pointer": "<I",
-            "runtime": MSVCRT, "runtime_complete": True, "flags": DYNAMIC_BASE | NX_COMPAT},
+            "runtime": MSVCRT, "runtime_complete": True, "prefix": "_"},
     "x64": {"machine": "IMAGE_FILE_MACHINE_AMD64", "magic": 0x20B, "tag": "X64", "pointer": "<Q",
-            "runtime": MSVCRT, "runtime_complete": True, "flags": HIGH_ENTROPY_VA | DYNAMIC_BASE | NX_COMPAT},
+            "runtime": MSVCRT, "runtime_complete": True, "prefix": ""},
     "arm64": {"machine": "IMAGE_FILE_MACHINE_ARM64", "magic": 0x20B, "tag": "A64", "pointer": "<Q",
-              "runtime": UCRT, "runtime_complete": False, "flags": HIGH_ENTROPY_VA | DYNAMIC_BASE | NX_COMPAT},
+              "runtime": UCRT, "runtime_complete": False, "prefix": ""},
+}
+
+# The exploit mitigations every shipped file of an architecture carries (True), lacks
+# (False) or for which the question does not arise (None). Each is measured in the file; a
+# file that differs from the table in either direction fails, so that the table, and the
+# one in docs/release.md that repeats it, stay true.
+MITIGATIONS = {
+    "x86": {"aslr": True, "high-entropy-va": None, "dep": True, "no-writable-code": True, "safe-seh": True,
+            "stack-protector": True, "control-flow-guard": False},
+    "x64": {"aslr": True, "high-entropy-va": True, "dep": True, "no-writable-code": True, "safe-seh": None,
+            "stack-protector": True, "control-flow-guard": False},
+    "arm64": {"aslr": True, "high-entropy-va": True, "dep": True, "no-writable-code": True, "safe-seh": None,
+              "stack-protector": True, "control-flow-guard": False},
+}
+# Why a mitigation is absent, or does not apply.
+TABLE_HANDLERS = "64-bit exception handlers are found through the .pdata tables, not registered on the stack"
+REASONS = {
+    "x86": {"high-entropy-va": "a 32-bit address space has no high addresses to spread over",
+            "control-flow-guard": "GCC for mingw emits neither the guard checks nor the table of call targets"},
+    "x64": {"safe-seh": TABLE_HANDLERS,
+            "control-flow-guard": "GCC for mingw emits neither the guard checks nor the table of call targets"},
+    "arm64": {"safe-seh": TABLE_HANDLERS,
+              "control-flow-guard": "Zig's link driver passes lld no /guard:cf, so no guard table is written"},
 }
 
 # The exports in ordinal order, from the export table's rows (support/ExportTable.h).
@@ -52,10 +77,140 @@ VERSION = re.search(r"project\(VekNativeSupport VERSION ([0-9]+\.[0-9]+\.[0-9]+)
                     (pathlib.Path(__file__).resolve().parents[2] / "CMakeLists.txt").read_text()).group(1)
 # The names carry the architecture's tag (%s).
 LIBRARY = "VekNativeSupport%s"
-VERSION_STRINGS = {"FileVersion": VERSION, "ProductVersion": VERSION, "ProductName": LIBRARY,
-                   "InternalName": LIBRARY, "OriginalFilename": f"{LIBRARY}.dll"}
 SYSTEM_DLLS = {"kernel32.dll", "advapi32.dll", "user32.dll", "ole32.dll", "oleaut32.dll",
                "iphlpapi.dll", "ws2_32.dll"} | MSVCRT | UCRT
+# The report program also reads the library's version resource.
+PROGRAM_DLLS = SYSTEM_DLLS | {"version.dll"}
+
+DYNAMIC_BASE, HIGH_ENTROPY_VA, NX_COMPAT, NO_SEH, GUARD_CF = 0x40, 0x20, 0x100, 0x400, 0x4000
+RELOCS_STRIPPED = 0x1
+MEM_EXECUTE, MEM_WRITE = 0x20000000, 0x80000000
+# An x86 frame-based handler is registered by storing a new record's address in fs:[0]
+# (mov fs:[0], eax / any register / an immediate; pop fs:[0]); these are those stores.
+FS0_STORES = re.compile(rb"\x64(?:\xA3|\x89[\x05\x0D\x15\x1D\x25\x2D\x35\x3D]|\x8F\x05|\xC7\x05)\0\0\0\0", re.S)
+# BRK #0xF003, ARM64's fail-fast instruction.
+ARM64_FASTFAIL = 0xD43E0060
+# The C runtime's frame handlers, which compiled SEH and C++ code registers.
+HANDLER_IMPORTS = re.compile(rb"_except_handler\d|__CxxFrameHandler|_EH_prolog|__C_specific_handler")
+
+
+def section_name(pe, section):
+    """The section's name, long ones ("/4") looked up in the string table after the symbols."""
+    name = section.Name.rstrip(b"\0")
+    if not name.startswith(b"/"):
+        return name.decode()
+    table = pe.FILE_HEADER.PointerToSymbolTable + 18 * pe.FILE_HEADER.NumberOfSymbols
+    data = pe.__data__
+    start = table + int(name[1:])
+    return bytes(data[start:data.find(b"\0", start)]).decode()
+
+
+def coff_symbols(pe):
+    """The symbol table as a map from name to (section number, value)."""
+    data = bytes(pe.__data__)
+    start, count = pe.FILE_HEADER.PointerToSymbolTable, pe.FILE_HEADER.NumberOfSymbols
+    strings = start + 18 * count
+    symbols, index = {}, 0
+    while index < count:
+        name, value, section, _, _, auxiliary = struct.unpack_from("<8sIhHBB", data, start + 18 * index)
+        if name[:4] == b"\0\0\0\0":
+            offset = strings + struct.unpack("<I", name[4:])[0]
+            name = data[offset:data.index(b"\0", offset)]
+        symbols.setdefault(name.rstrip(b"\0").decode(errors="replace"), (section, value))
+        index += 1 + auxiliary
+    return symbols
+
+
+def debug_link(pe, path, architecture):
+    """The debug file the shipped file names, and whether its CRC is the one recorded."""
+    sections = [s for s in pe.sections if section_name(pe, s) == ".gnu_debuglink"]
+    if len(sections) != 1:
+        return None, False
+    data = sections[0].get_data()
+    name = data[:data.index(b"\0")].decode()
+    recorded = struct.unpack_from("<I", data, (len(name) + 4) // 4 * 4)[0]
+    debug = path.parent / name
+    return debug, debug.is_file() and zlib.crc32(debug.read_bytes()) == recorded
+
+
+class ShippedFile:
+    """One DLL or program: its header and sections, and the symbols of its debug file."""
+
+    def __init__(self, path, architecture):
+        self.path = pathlib.Path(path)
+        self.pe = pefile.PE(str(path))
+        self.architecture = architecture
+        self.debug, self.debug_matches = debug_link(self.pe, self.path, architecture)
+        exists = self.debug and self.debug.is_file()
+        self.symbols = coff_symbols(pefile.PE(str(self.debug))) if exists else {}
+        self.code = [s for s in self.pe.sections if s.Characteristics & MEM_EXECUTE]
+
+    def registers_frame_handlers(self):
+        if any(FS0_STORES.search(section.get_data()) for section in self.code):
+            return True
+        imported = [i.name or b"" for e in getattr(self.pe, "DIRECTORY_ENTRY_IMPORT", []) for i in e.imports]
+        return any(HANDLER_IMPORTS.search(name) for name in imported)
+
+    def safe_handler_table(self):
+        config = getattr(self.pe, "DIRECTORY_ENTRY_LOAD_CONFIG", None)
+        return bool(config and getattr(config.struct, "SEHandlerCount", 0))
+
+    def protected_functions(self):
+        """The calls of the stack protector's failure routine: one per protected function."""
+        if self.architecture == "arm64":
+            return self.arm64_protected_functions()
+        prefix = ARCHITECTURES[self.architecture]["prefix"]
+        name = prefix + "__stack_chk_fail"
+        if name not in self.symbols or prefix + "__stack_chk_guard" not in self.symbols:
+            return 0
+        section, value = self.symbols[name]
+        target = self.pe.sections[section - 1].VirtualAddress + value
+        calls = 0
+        for code in self.code:
+            data = code.get_data()
+            for match in re.finditer(rb"\xE8", data):
+                at = match.start()
+                if at + 5 <= len(data):
+                    relative = struct.unpack_from("<i", data, at + 1)[0]
+                    calls += code.VirtualAddress + at + 5 + relative == target
+        return calls
+
+    def arm64_protected_functions(self):
+        """The stripped ARM64 files keep no symbols: the failure routine is the function that
+        a BL reaches and that holds, within its first instructions, the fail-fast BRK #0xF003
+        of support/StackGuardWindows.cpp, which nothing else in the files has."""
+        calls, brks = {}, []
+        for code in self.code:
+            data = code.get_data()
+            for at in range(0, len(data) - 3, 4):
+                (word,) = struct.unpack_from("<I", data, at)
+                if word == ARM64_FASTFAIL:
+                    brks.append(code.VirtualAddress + at)
+                elif word >> 26 == 0b100101:  # BL, with a signed offset in words
+                    target = code.VirtualAddress + at + 4 * ((word & 0x3FFFFFF) - ((word & 0x2000000) << 1))
+                    calls[target] = calls.get(target, 0) + 1
+        routines = {t for t in calls for brk in brks if 0 <= brk - t < 64}
+        return calls[routines.pop()] if len(routines) == 1 else 0
+
+    def mitigations(self):
+        header, flags = self.pe.OPTIONAL_HEADER, self.pe.OPTIONAL_HEADER.DllCharacteristics
+        relocations = header.DATA_DIRECTORY[pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_BASERELOC"]]
+        aslr = bool(flags & DYNAMIC_BASE) and relocations.Size > 0 and \
+            not self.pe.FILE_HEADER.Characteristics & RELOCS_STRIPPED
+        wide = header.Magic == 0x20B
+        config = getattr(self.pe, "DIRECTORY_ENTRY_LOAD_CONFIG", None)
+        guard_table = bool(config and getattr(config.struct, "GuardCFFunctionCount", 0))
+        return {
+            "aslr": aslr,
+            "high-entropy-va": bool(flags & HIGH_ENTROPY_VA) if wide else None,
+            "dep": bool(flags & NX_COMPAT),
+            "no-writable-code": not any(s.Characteristics & MEM_WRITE for s in self.code),
+            # NO_SEH counts only where the file registers no handler: Windows would refuse one.
+            "safe-seh": None if wide else (self.safe_handler_table() or
+                                           (bool(flags & NO_SEH) and not self.registers_frame_handlers())),
+            "stack-protector": self.protected_functions() > 0,
+            "control-flow-guard": bool(flags & GUARD_CF) and guard_table,
+        }
 
 
 class DllFile(unittest.TestCase):
@@ -108,34 +263,6 @@ class DllFile(unittest.TestCase):
         dpi = root.find(".//{http://schemas.microsoft.com/SMI/2005/WindowsSettings}dpiAware")
         self.assertEqual(dpi.text.strip(), "true")
 
-    def test_carries_the_project_version_as_resource_16_1_1033(self):
-        versions = [entry for entry in self.pe.DIRECTORY_ENTRY_RESOURCE.entries if entry.id == 16]
-        self.assertEqual(len(versions), 1)
-        ids = versions[0].directory.entries
-        self.assertEqual([entry.id for entry in ids], [1])
-        self.assertEqual([entry.id for entry in ids[0].directory.entries], [1033])
-
-        major, minor, patch = (int(part) for part in VERSION.split("."))
-        fixed = self.pe.VS_FIXEDFILEINFO[0]
-        numbers = ((major << 16) | minor, patch << 16)
-        self.assertEqual((fixed.FileVersionMS, fixed.FileVersionLS), numbers)
-        self.assertEqual((fixed.ProductVersionMS, fixed.ProductVersionLS), numbers)
-        self.assertEqual(fixed.FileType, 2, "not marked as a DLL")
-
-        tables, translations = {}, []
-        for info in self.pe.FileInfo[0]:
-            if info.Key == b"StringFileInfo":
-                tables.update((table.LangID, table.entries) for table in info.StringTable)
-            elif info.Key == b"VarFileInfo":
-                translations += [var.entry.get(b"Translation") for var in info.Var]
-        # US English, Unicode strings.
-        self.assertEqual(list(tables), [b"040904B0"])
-        self.assertEqual(translations, ["0x0409 0x04b0"])
-        strings = {key.decode(): value.decode() for key, value in tables[b"040904B0"].items()}
-        for key, value in VERSION_STRINGS.items():
-            self.assertEqual(strings.get(key), value.replace("%s", self.tag), key)
-        self.assertTrue(strings.get("FileDescription"), "no FileDescription")
-
     def test_imports_only_windows_system_dlls(self):
         imported = {entry.dll.decode().lower() for entry in self.pe.DIRECTORY_ENTRY_IMPORT}
         self.assertTrue(imported, "no imports at all")
@@ -151,13 +278,6 @@ class DllFile(unittest.TestCase):
         else:
             self.assertTrue(imported & runtime, "no C runtime imported")
 
-    def test_asks_for_address_randomisation_and_data_execution_prevention(self):
-        flags = self.pe.OPTIONAL_HEADER.DllCharacteristics
-        wanted = self.architecture["flags"]
-        self.assertEqual(flags & wanted, wanted, "DllCharacteristics 0x%04X lack 0x%04X" % (flags, wanted & ~flags))
-        # The loader moves the file only where it can: the relocations are kept.
-        self.assertFalse(self.pe.FILE_HEADER.Characteristics & 0x0001, "relocations stripped")
-
     def test_has_no_delay_import_table(self):
         directory = self.pe.OPTIONAL_HEADER.DATA_DIRECTORY[
             pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT"]]
@@ -165,7 +285,91 @@ class DllFile(unittest.TestCase):
         self.assertFalse(getattr(self.pe, "DIRECTORY_ENTRY_DELAY_IMPORT", []))
 
 
+class ShippedFiles(unittest.TestCase):
+    """What the DLL and each program beside it share."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.files = [ShippedFile(path, ARCHITECTURE) for path in [DLL_PATH, *PROGRAM_PATHS]]
+        cls.library = LIBRARY % ARCHITECTURES[ARCHITECTURE]["tag"]
+
+    def test_carries_the_mitigations_of_its_architecture(self):
+        expected = MITIGATIONS[ARCHITECTURE]
+        print(f"\n{'mitigation':20} {'expected':9} " + " ".join(f"{f.path.name:>24}" for f in self.files))
+        measured = [file.mitigations() for file in self.files]
+        for name, wanted in expected.items():
+            reasons = REASONS[ARCHITECTURE]
+            reason = f"  ({reasons[name]})" if name in reasons and not wanted else ""
+            print(f"{name:20} {str(wanted):9} " + " ".join(f"{str(m[name]):>24}" for m in measured) + reason)
+        for file, found in zip(self.files, measured):
+            for name, wanted in expected.items():
+                with self.subTest(file=file.path.name, mitigation=name):
+                    self.assertEqual(found[name], wanted)
+
+    def test_keeps_its_symbols_in_a_linked_debug_file(self):
+        for file in self.files:
+            with self.subTest(file=file.path.name):
+                if ARCHITECTURE == "arm64":
+                    # Stripped whole, without a debug link (cmake/ReleaseFile.cmake says why).
+                    self.assertEqual((file.debug, file.pe.FILE_HEADER.NumberOfSymbols), (None, 0))
+                    self.assertFalse([d for d in getattr(file.pe, "DIRECTORY_ENTRY_DEBUG", [])
+                                      if d.struct.Type == 2], "a CodeView record naming a PDB")
+                    continue
+                self.assertTrue(file.debug, "no debug link")
+                self.assertTrue(file.debug_matches, f"{file.debug.name} is missing or not the one linked")
+                self.assertEqual(file.pe.FILE_HEADER.NumberOfSymbols, 0, "the shipped file keeps symbols")
+                self.assertFalse([n for n in map(lambda s: section_name(file.pe, s), file.pe.sections)
+                                  if n.startswith(".debug")], "the shipped file keeps debug sections")
+                self.assertGreater(len(file.symbols), 100, "the debug file keeps no symbol table")
+
+    def test_carries_the_project_version_as_resource_16_1_1033(self):
+        # The DLL by the name it is shipped under (the broken copies of the check's own test
+        # are named for their fault), each program by its own.
+        names = [f"{self.library}.dll"] + [file.path.name for file in self.files[1:]]
+        for file, name in zip(self.files, names):
+            with self.subTest(file=name):
+                self.check_version_resource(file.pe, name)
+
+    def check_version_resource(self, pe, name):
+        versions = [entry for entry in pe.DIRECTORY_ENTRY_RESOURCE.entries if entry.id == 16]
+        self.assertEqual(len(versions), 1)
+        ids = versions[0].directory.entries
+        self.assertEqual([entry.id for entry in ids], [1])
+        self.assertEqual([entry.id for entry in ids[0].directory.entries], [1033])
+
+        major, minor, patch = (int(part) for part in VERSION.split("."))
+        fixed = pe.VS_FIXEDFILEINFO[0]
+        numbers = ((major << 16) | minor, patch << 16)
+        self.assertEqual((fixed.FileVersionMS, fixed.FileVersionLS), numbers)
+        self.assertEqual((fixed.ProductVersionMS, fixed.ProductVersionLS), numbers)
+        self.assertEqual(fixed.FileType, 2 if name.endswith(".dll") else 1, "the file type")
+
+        tables, translations = {}, []
+        for info in pe.FileInfo[0]:
+            if info.Key == b"StringFileInfo":
+                tables.update((table.LangID, table.entries) for table in info.StringTable)
+            elif info.Key == b"VarFileInfo":
+                translations += [var.entry.get(b"Translation") for var in info.Var]
+        # US English, Unicode strings.
+        self.assertEqual(list(tables), [b"040904B0"])
+        self.assertEqual(translations, ["0x0409 0x04b0"])
+        strings = {key.decode(): value.decode() for key, value in tables[b"040904B0"].items()}
+        # The internal name is the module's, the file name without its extension.
+        wanted = {"FileVersion": VERSION, "ProductVersion": VERSION, "ProductName": self.library,
+                  "InternalName": pathlib.Path(name).stem, "OriginalFilename": name}
+        self.assertEqual({key: strings.get(key) for key in wanted}, wanted)
+        self.assertTrue(strings.get("FileDescription"), "no FileDescription")
+        self.assertRegex(strings.get("LegalCopyright", ""), r"^Copyright \(C\) 20\d\d ")
+
+    def test_programs_import_only_windows_system_dlls(self):
+        for file in self.files[1:]:
+            with self.subTest(file=file.path.name):
+                imported = {entry.dll.decode().lower() for entry in file.pe.DIRECTORY_ENTRY_IMPORT}
+                self.assertLessEqual(imported, PROGRAM_DLLS)
+
+
 if __name__ == "__main__":
     DLL_PATH = sys.argv.pop(1)
     ARCHITECTURE = sys.argv.pop(1)
+    PROGRAM_PATHS, sys.argv[1:] = sys.argv[1:], []
     unittest.main(verbosity=2)

@@ -5,7 +5,8 @@ another build folder, and compares them byte for byte with those of a finished b
 A host team that builds the same commit must get the same files as the release: nothing in
 them may depend on the time of the build or on where the sources and the build lie.
 Usage: check_reproducible.py BUILD_DIR SCRATCH_DIR
-BUILD_DIR is a configured and built tree (its release-files.json names the files); the
+BUILD_DIR is a configured and built tree (its release-files.json names the files, the
+programs among them, and the targets that make them); the
 second build happens under SCRATCH_DIR, which is emptied first, with the job count of
 CMAKE_BUILD_PARALLEL_LEVEL. Exits 1 when a file differs.
 """
@@ -48,12 +49,13 @@ def main(build_dir, scratch):
     copy_sources(sources)
     subprocess.run(["cmake", "-S", sources, "-B", rebuild, *first["configure"]], check=True,
                    stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", rebuild, "--target", first["target"]],
+    subprocess.run(["cmake", "--build", rebuild, "--target", *first["targets"]],
                    check=True, stdout=subprocess.DEVNULL)
     second = json.loads((rebuild / "release-files.json").read_text())
 
     failures = 0
-    for built, rebuilt in zip(first["built"], second["built"], strict=True):
+    pairs = [pair for key in ("built", "programs") for pair in zip(first[key], second[key], strict=True)]
+    for built, rebuilt in pairs:
         built, rebuilt = pathlib.Path(built), pathlib.Path(rebuilt)
         count = differing_bytes(built, rebuilt)
         print(f"{built.name}: {'same bytes' if count == 0 else f'{count} bytes differ'}")

@@ -4,10 +4,15 @@ architecture: OUTPUT_DIR/VekNativeSupportX32-<version>.zip and the same files un
 OUTPUT_DIR/VekNativeSupportX32-<version>/. Prints the zip's path.
 Usage: make_package.py OUTPUT_DIR BUILD_DIR...
 
-Each build's release-files.json names its architecture, version and files; they go into a
-folder named for the architecture. README.txt is the README's "How a host calls it" section,
-SHA256SUMS the sums of every other file. The zip's entries are sorted and carry fixed times
-and modes, so the same files give the same zip.
+Each build's release-files.json names its architecture, version, files and build tools; they
+go into a folder named for the architecture. The DLLs and programs are signed when the
+environment names a certificate (tools/release/signing.py), and left as built otherwise, which
+one line on standard error says. THIRD-PARTY-NOTICES.txt and the CycloneDX bill of materials
+sbom.cdx.json are written from what each file's link took (tools/release/third_party.py).
+README.txt is the README's "How a host calls it" section, SHA256SUMS the sums of every other
+file. The zip's entries are sorted and carry fixed times and modes, so the same files give
+the same zip. Any problem ends the program with one line, and leaves no package of this
+version behind.
 """
 
 import hashlib
@@ -17,6 +22,9 @@ import re
 import shutil
 import sys
 import zipfile
+
+import signing
+import third_party
 
 SOURCE_ROOT = pathlib.Path(__file__).resolve().parents[2]
 HOST_SECTION = "How a host calls it"
@@ -35,13 +43,19 @@ def host_text(version, architectures):
             f"VekMatchPolicy.c), the report program VekReport.exe, which shows what enters\n"
             f"each digest, and the host program VekHost.exe, which prints what each export\n"
             f"writes (VekReport.exe --other <another folder>\\VekHost.exe compares two\n"
-            f"architectures' libraries). SHA256SUMS lists the sum of every other file\n"
-            f"(sha256sum -c SHA256SUMS checks them).\n\n"
+            f"architectures' libraries). THIRD-PARTY-NOTICES.txt holds the licences of the\n"
+            f"third-party code linked into them; sbom.cdx.json, a CycloneDX bill of\n"
+            f"materials, lists every file with its SHA-256 and what is linked into it.\n"
+            f"SHA256SUMS lists the sum of every other file (sha256sum -c SHA256SUMS checks\n"
+            f"them). In a signed release every DLL and program carries an Authenticode\n"
+            f"signature (signtool verify /pa FILE, or Get-AuthenticodeSignature FILE).\n\n"
             f"{HOST_SECTION}\n{'-' * len(HOST_SECTION)}\n\n{match.group(1).strip()}\n")
 
 
 def collect(build_dirs):
-    """The package's files: a map from the path in the package to the bytes."""
+    """The package's files as built: a map from the path in the package to the bytes, the
+    shipped DLLs and programs among them (path in the package to the build's file), the build
+    tools, the version and the architectures."""
     sets = [json.loads((pathlib.Path(b) / "release-files.json").read_text()) for b in build_dirs]
     versions = {s["version"] for s in sets}
     if len(versions) != 1:
@@ -49,24 +63,50 @@ def collect(build_dirs):
     architectures = [s["architecture"] for s in sets]
     if len(set(architectures)) != len(architectures):
         sys.exit(f"an architecture is given twice: {architectures}")
-    files = {}
+    files, shipped, tools = {}, {}, set()
     for entry in sets:
         for path in map(pathlib.Path, entry["built"] + entry["sources"] + entry.get("programs", [])):
-            files[f"{entry['architecture']}/{path.name}"] = path.read_bytes()
-    version = versions.pop()
-    files["README.txt"] = host_text(version, architectures).encode()
-    files["SHA256SUMS"] = "".join(f"{hashlib.sha256(data).hexdigest()}  {name}\n"
-                                  for name, data in sorted(files.items())).encode()
-    return version, files
+            name = f"{entry['architecture']}/{path.name}"
+            files[name] = path.read_bytes()
+            if path.suffix in (".dll", ".exe"):
+                shipped[name] = path
+        tools.update(entry.get("tools", []))
+    return versions.pop(), architectures, files, shipped, sorted(tools)
 
 
 def main(output_dir, *build_dirs):
-    version, files = collect(build_dirs)
+    version, architectures, files, shipped, tools = collect(build_dirs)
     name = f"VekNativeSupportX32-{version}"
     output = pathlib.Path(output_dir)
     unpacked, archive = output / name, output / f"{name}.zip"
-    output.mkdir(parents=True, exist_ok=True)
+    # Whatever stops the run below leaves no package of this version, whole or half-signed.
     shutil.rmtree(unpacked, ignore_errors=True)
+    archive.unlink(missing_ok=True)
+    try:
+        signer = signing.Signer.from_environment()
+        if signer is None:
+            print(f"unsigned: no certificate named ({signing.PKCS12}, {signing.PASSWORD}); the files are as built",
+                  file=sys.stderr)
+        else:
+            for path in sorted(shipped):
+                files[path] = signer.sign(path, files[path], f"{pathlib.Path(path).stem} {version}")
+            print(f"signed {len(shipped)} files, {signer.describe()}", file=sys.stderr)
+    except signing.SigningError as error:
+        sys.exit(f"make_package.py: {error}")
+    found = third_party.components(shipped)
+    files["THIRD-PARTY-NOTICES.txt"] = third_party.notices(found).encode()
+    files["README.txt"] = host_text(version, architectures).encode()
+    files["sbom.cdx.json"] = third_party.bill_of_materials(
+        name.rsplit("-", 1)[0], version, files, found, third_party.tool_components(tools)).encode()
+    files["SHA256SUMS"] = "".join(f"{hashlib.sha256(data).hexdigest()}  {name}\n"
+                                  for name, data in sorted(files.items())).encode()
+    write(output, name, files)
+    print(archive)
+
+
+def write(output, name, files):
+    unpacked, archive = output / name, output / f"{name}.zip"
+    output.mkdir(parents=True, exist_ok=True)
     with zipfile.ZipFile(archive, "w") as package:
         for path, data in sorted(files.items()):
             target = unpacked / path
@@ -76,7 +116,6 @@ def main(output_dir, *build_dirs):
             info.external_attr = 0o100644 << 16
             info.create_system = 3
             package.writestr(info, data, zipfile.ZIP_DEFLATED, 9)
-    print(archive)
 
 
 if __name__ == "__main__":

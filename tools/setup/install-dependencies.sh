@@ -7,7 +7,8 @@
 # nlohmann-json (header-only) for the report program; Google Benchmark and OpenSSL's headers
 # for the digest's benchmark; libFuzzer with the sanitizer runtimes (only recommended by
 # clang, so named here) for the fuzz targets; qemu-user and Python's venv module for the ARM64
-# builds, whose compiler comes from PyPI (see install_zig below).
+# builds, whose compiler comes from PyPI (see install_zig below); osslsigncode and openssl,
+# which sign the release's files and make the tests' throwaway certificate.
 set -euo pipefail
 
 # Zig's toolchain (clang, lld, the mingw-w64 runtime and libc++ for ARM64 Windows, musl for
@@ -16,11 +17,16 @@ set -euo pipefail
 # the CMake toolchain files name as their compilers, and its own compiler cache.
 ZIG_VERSION=0.15.2
 ZIG_ENV=${VEK_ZIG_ENV:-$(cd "$(dirname "$0")/../.." && pwd)/build/zig}
+# The CycloneDX library, pinned, with the schemas the release's bill of materials is checked
+# against, in a virtual environment of its own: VEK_PYTHON_ENV, by default the build folder's
+# python/ (Debian's pip installs into no other).
+CYCLONEDX_VERSION=11.12.0
+PYTHON_ENV=${VEK_PYTHON_ENV:-$(cd "$(dirname "$0")/../.." && pwd)/build/python}
 
 packages=(make cmake g++ python3 python3-pefile googletest g++-mingw-w64-i686 binutils-mingw-w64-i686
           g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine32:i386 wine64 clang lld llvm git
           nlohmann-json3-dev libbenchmark-dev libssl-dev libfuzzer-14-dev libclang-rt-14-dev
-          python3-venv qemu-user)
+          python3-venv qemu-user osslsigncode openssl)
 
 missing=()
 dpkg --print-foreign-architectures 2>/dev/null | grep -qx i386 || missing=(i386-architecture)
@@ -49,6 +55,15 @@ install_zig() {
     done
 }
 
+install_cyclonedx() {
+    "$PYTHON_ENV/bin/python" -c "import importlib.metadata as m, cyclonedx.validation.json; \
+assert m.version('cyclonedx-python-lib') == '$CYCLONEDX_VERSION'" 2>/dev/null && return 0
+    echo "installing: cyclonedx-python-lib $CYCLONEDX_VERSION into $PYTHON_ENV"
+    /usr/bin/python3 -m venv "$PYTHON_ENV"
+    "$PYTHON_ENV/bin/python" -m pip install --quiet --disable-pip-version-check \
+        "cyclonedx-python-lib[json-validation]==$CYCLONEDX_VERSION"
+}
+
 if [ ${#missing[@]} -ne 0 ]; then
     echo "installing: ${missing[*]}"
     sudo=()
@@ -61,3 +76,4 @@ if [ ${#missing[@]} -ne 0 ]; then
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${packages[@]}" >/dev/null
 fi
 install_zig
+install_cyclonedx
