@@ -55,6 +55,16 @@ std::string Summary(const Outcome& outcome) {
         .append(report::Hex(WrittenBytes(outcome)));
 }
 
+// The architecture a library's file name ends with ("X32", "X64", "A64"): bits alone cannot
+// tell the ARM64 library from the x64 one.
+std::string ArchitectureOf(const std::string& library) {
+    const std::string suffix = ".dll";
+    if (library.size() < suffix.size() + 3 ||
+        library.compare(library.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return library;
+    return library.substr(library.size() - suffix.size() - 3, 3);
+}
+
 }  // namespace
 
 Outcome CallExport(ExportFunction function) {
@@ -112,8 +122,8 @@ bool CompareWithOtherHost(const char* host, const Outcomes& own) {
         }
         equal = false;
         std::printf("%2d %-24s differs\n", info.Ordinal, info.Name);
-        std::printf("      %2d-bit: %s\n", OwnBits, Summary(own[i]).c_str());
-        std::printf("      %2d-bit: %s\n", bits, Summary(other[i]).c_str());
+        std::printf("      %s: %s\n", ArchitectureOf(VEK_LIBRARY_FILE).c_str(), Summary(own[i]).c_str());
+        std::printf("      %s: %s\n", ArchitectureOf(library).c_str(), Summary(other[i]).c_str());
     }
     if (run.ExitCode != 0) std::printf("%s --raw ended with exit code %lu\n", host, run.ExitCode);
     return equal && run.ExitCode == 0;
