@@ -51,8 +51,8 @@ test: native native-arm64 win32 win64 win-arm64 fuzz-build
 	cd $(NATIVE_ARM64) && ctest --output-on-failure --timeout 300 -j $(JOBS)
 	cd $(WIN_ARM64) && ctest --output-on-failure --timeout 600 -j $(JOBS)
 	cd $(FUZZ) && ctest --output-on-failure --timeout 120 -j $(JOBS)
-	$(WITH_WINE) sh -c 'cd $(WIN32) && ctest --output-on-failure --timeout 600'
-	$(WITH_WINE) sh -c 'cd $(WIN64) && ctest --output-on-failure --timeout 600'
+	$(WITH_WINE) sh -c '(cd $(WIN32) && ctest --output-on-failure --timeout 600) && \
+		(cd $(WIN64) && ctest --output-on-failure --timeout 600)'
 
 bench: win32 win32-bound bench-native
 	$(WITH_WINE) sh -c 'cd $(WIN32) && wine VekBench.exe && \

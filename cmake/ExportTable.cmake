@@ -3,20 +3,36 @@
 
 set(VEK_EXPORT_TABLE_HEADER ${CMAKE_SOURCE_DIR}/support/ExportTable.h)
 
-# Sets <out> to a list of "ordinal;name" pairs flattened: 1;GetBindingBios;2;...
+# Sets <out> to a list of "ordinal;name" pairs flattened: 1;GetBindingBios;2;... Every row of
+# the table (a line that starts with X( ) must give its ordinal and name in the form the build
+# reads, and the ordinals must run 1, 2, 3... in order: a row the build could not read would
+# otherwise leave its export out of every module definition without a word.
 function(vek_read_export_table out)
   file(READ ${VEK_EXPORT_TABLE_HEADER} header)
-  string(REGEX MATCHALL "X\\([0-9]+, [A-Za-z0-9]+, (Binding|Display)," lines "${header}")
+  # A row's line continuation is left out: before the list's separator it would escape it.
+  string(REGEX MATCHALL "\n[ \t]*X\\([^\n\\]*" rows "${header}")
+  list(LENGTH rows row_count)
   set(entries)
-  foreach(line IN LISTS lines)
-    string(REGEX MATCH "X\\(([0-9]+), ([A-Za-z0-9]+)," _ "${line}")
+  set(expected 1)
+  foreach(row IN LISTS rows)
+    string(STRIP "${row}" row)
+    if(NOT row MATCHES "^X\\(([0-9]+), ([A-Za-z][A-Za-z0-9]*), (Binding|Display)[,)]")
+      message(FATAL_ERROR "${VEK_EXPORT_TABLE_HEADER}: the build cannot read the row \"${row}\" "
+                          "(one of ${row_count}); write it as X(<ordinal>, <name>, Binding|Display ...)")
+    endif()
+    if(NOT CMAKE_MATCH_1 EQUAL expected)
+      message(FATAL_ERROR "${VEK_EXPORT_TABLE_HEADER}: ${CMAKE_MATCH_2} has ordinal ${CMAKE_MATCH_1}, "
+                          "where ordinal ${expected} comes next")
+    endif()
     list(APPEND entries ${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+    math(EXPR expected "${expected} + 1")
   endforeach()
-  list(LENGTH entries count)
-  if(NOT count EQUAL 22)
-    message(FATAL_ERROR "the export table ${VEK_EXPORT_TABLE_HEADER} lists ${count}/2 exports, not 11")
+  if(row_count EQUAL 0)
+    message(FATAL_ERROR "${VEK_EXPORT_TABLE_HEADER}: no rows X(<ordinal>, <name>, ...) in the export table")
   endif()
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VEK_EXPORT_TABLE_HEADER})
+  if(NOT CMAKE_SCRIPT_MODE_FILE)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VEK_EXPORT_TABLE_HEADER})
+  endif()
   set(${out} ${entries} PARENT_SCOPE)
 endfunction()
 

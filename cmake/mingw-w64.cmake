@@ -15,4 +15,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 if(NOT VEK_WINE_EMULATOR)
   set(VEK_WINE_EMULATOR wine)
 endif()
-set(CMAKE_CROSSCOMPILING_EMULATOR ${VEK_WINE_EMULATOR})
+# Each test program runs through a wrapper that shows what Wine printed when it fails.
+get_filename_component(VEK_WINE_TEST_WRAPPER ${CMAKE_CURRENT_LIST_DIR}/../tools/setup/wine-test.sh ABSOLUTE)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${VEK_WINE_TEST_WRAPPER} ${VEK_WINE_EMULATOR})

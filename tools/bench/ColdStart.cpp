@@ -9,60 +9,31 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "support/ExportTable.h"
 #include "support/WindowsHeaders.h"
+#include "tools/common/ChildProcess.h"
 
 namespace {
 
 constexpr double LoadTarget = 1.5;       // the library's load against the minimal DLL's
 constexpr double FirstCallTarget = 1.1;  // load plus first call against the bound-at-load build's
 
-struct HandleCloser {
-    void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using Handle = std::unique_ptr<void, HandleCloser>;
-
 struct Timing {
     double Load = 0;
     double Call = 0;
 };
 
-// One fresh host process; false when it could not be run or did not report.
-bool RunHost(const std::string& arguments, Timing& timing) {
-    SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
-    HANDLE readEnd = nullptr, writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inheritable, 0)) return false;
-    const Handle reader(readEnd);
-    Handle writer(writeEnd);
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    PROCESS_INFORMATION process = {};
-    std::string commandLine = "VekLoadHost.exe " + arguments;
-    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
-        return false;
-    }
-    const Handle processHandle(process.hProcess);
-    const Handle threadHandle(process.hThread);
-    writer.reset();  // the pipe ends when the host exits
-
-    std::string output;
-    char chunk[256];
-    DWORD read = 0;
-    while (ReadFile(readEnd, chunk, sizeof chunk, &read, nullptr) && read > 0) output.append(chunk, read);
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD exitCode = 1;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    return exitCode == 0 && std::sscanf(output.c_str(), "load %lf call %lf", &timing.Load, &timing.Call) == 2;
+// One fresh host process that loads the library and makes the call (the export's name, and
+// "com" when it needs COM), if any; false when it could not be run or did not report.
+bool RunHost(const std::string& library, const std::vector<std::string>& call, Timing& timing) {
+    std::vector<std::string> arguments = {library};
+    arguments.insert(arguments.end(), call.begin(), call.end());
+    const vek::tools::ChildRun run = vek::tools::RunChild("VekLoadHost.exe", arguments);
+    return run.Ran && run.ExitCode == 0 &&
+           std::sscanf(run.Output.c_str(), "load %lf call %lf", &timing.Load, &timing.Call) == 2;
 }
 
 double Median(std::vector<double> values) {
@@ -97,7 +68,7 @@ int main(int argc, char** argv) {
     for (int round = 0; round < processes; ++round) {
         for (int i = 0; i < 3; ++i) {
             Timing timing;
-            if (RunHost(*loaded[i], timing)) {
+            if (RunHost(*loaded[i], {}, timing)) {
                 loads[i].push_back(timing.Load);
             } else {
                 ++failures;
@@ -120,16 +91,17 @@ int main(int argc, char** argv) {
     // LoadLibraryA and the first call of each export.
     std::printf("LoadLibraryA + first call (median of %d)   library us   bound us   ratio   target\n", processes);
     for (const vek::ExportEntry& entry : vek::ExportTable) {
-        const std::string call = std::string(" ") + entry.Name + (entry.UsesCom ? " com" : "");
+        std::vector<std::string> call = {entry.Name};
+        if (entry.UsesCom) call.push_back("com");
         std::vector<double> deferred, atLoad;
         for (int round = 0; round < processes; ++round) {
             Timing timing;
-            if (RunHost(library + call, timing)) {
+            if (RunHost(library, call, timing)) {
                 deferred.push_back(timing.Load + timing.Call);
             } else {
                 ++failures;
             }
-            if (RunHost(bound + call, timing)) {
+            if (RunHost(bound, call, timing)) {
                 atLoad.push_back(timing.Load + timing.Call);
             } else {
                 ++failures;

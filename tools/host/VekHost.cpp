@@ -12,31 +12,17 @@
 #include <cstring>
 #include <string>
 
+#include "report/ReportText.h"
 #include "support/ExportTable.h"
 #include "support/WindowsHeaders.h"
-#include "tools/host/ArchitectureComparison.h"
+#include "tools/common/ArchitectureComparison.h"
 
 #include <objbase.h>
 
 namespace {
 
-using Export = void(__stdcall*)(unsigned char*);
+using vek::host::ExportFunction;
 using vek::host::Outcome;
-
-std::string Escaped(const unsigned char* bytes, int length) {
-    std::string out;
-    for (int i = 0; i < length; ++i) {
-        const unsigned char c = bytes[i];
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
-            out += static_cast<char>(c);
-        } else {
-            char escape[5];
-            std::snprintf(escape, sizeof escape, "\\x%02X", c);
-            out += escape;
-        }
-    }
-    return out;
-}
 
 std::string Describe(const vek::ExportEntry& info, const Outcome& outcome) {
     if (!outcome.Exported) return "not exported";
@@ -44,10 +30,10 @@ std::string Describe(const vek::ExportEntry& info, const Outcome& outcome) {
     if (written == 0) return "left the buffer untouched";
     if (info.Binding) {
         if (written != 32) return std::string("wrote ").append(std::to_string(written)).append(" bytes, not a digest");
-        return vek::host::Hex(outcome.Zeros.data(), 32);
+        return vek::report::Hex(outcome.Zeros);
     }
     return std::string("\"")
-        .append(Escaped(outcome.Zeros.data(), written))
+        .append(vek::report::Escaped(vek::host::WrittenBytes(outcome)))
         .append("\" (")
         .append(std::to_string(written))
         .append(" bytes)");
@@ -75,7 +61,8 @@ int main(int argc, char** argv) {
     int missing = 0;
     for (std::size_t i = 0; i < std::size(vek::ExportTable); ++i) {
         const vek::ExportEntry& info = vek::ExportTable[i];
-        const auto function = reinterpret_cast<Export>(reinterpret_cast<void*>(GetProcAddress(library, info.Name)));
+        const auto function =
+            reinterpret_cast<ExportFunction>(reinterpret_cast<void*>(GetProcAddress(library, info.Name)));
         if (function == nullptr) {
             ++missing;
         } else {

@@ -28,7 +28,7 @@
 #include "report/ReportFiles.h"
 #include "support/ExportTable.h"
 #include "support/WindowsHeaders.h"
-#include "tools/host/ArchitectureComparison.h"
+#include "tools/common/ArchitectureComparison.h"
 #include "tools/report/ReportCollection.h"
 
 #include <objbase.h>
@@ -45,9 +45,9 @@ using vek::host::Outcome;
 constexpr char LibraryName[] = VEK_LIBRARY_FILE;  // the library of this build's architecture
 
 std::optional<Bytes> Written(const Outcome& outcome) {
-    const int written = vek::host::WrittenLength(outcome);
-    if (written == 0) return std::nullopt;
-    return Bytes(outcome.Zeros.begin(), outcome.Zeros.begin() + written);
+    const std::span<const std::uint8_t> written = vek::host::WrittenBytes(outcome);
+    if (written.empty()) return std::nullopt;
+    return Bytes(written.begin(), written.end());
 }
 
 // FileVersion of the version resource, as a.b.c.d; nothing when the file has none.

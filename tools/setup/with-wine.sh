@@ -23,8 +23,21 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineserver -w
     is_wow64_prefix || echo "with-wine.sh: Wine made a 32-bit-only prefix; is its 64-bit part installed?" >&2
 fi
-wineserver -p
-trap 'wineserver -k >/dev/null 2>&1' EXIT
+# The command must run on a persistent server of its own. `wineserver -p` does not start one
+# while another server of the prefix runs (exit status 2): the server that a program started
+# by itself, which shuts down, Wine's services with it, as soon as no program runs, or that of
+# another command on the same prefix. Wait for that one to end rather than run on it.
+if ! wineserver -p; then
+    wineserver -w
+    if ! wineserver -p; then
+        echo "with-wine.sh: cannot start a persistent Wine server for $WINEPREFIX" >&2
+        exit 1
+    fi
+fi
+# Stop the server afterwards and wait until no server of the prefix runs: a program still
+# starting when the server was stopped would start one of its own, which the next command
+# would otherwise find.
+trap 'wineserver -k >/dev/null 2>&1; wineserver -w' EXIT
 # Bring up Wine's own services now, with no pipes of ours to inherit.
 wineboot >/dev/null 2>&1 </dev/null
 "$@"

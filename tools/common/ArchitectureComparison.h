@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "support/ExportTable.h"
@@ -35,7 +36,8 @@ Outcome CallExport(ExportFunction function);
 // How many leading bytes the call wrote: those equal in both buffers.
 int WrittenLength(const Outcome& outcome);
 
-std::string Hex(const std::uint8_t* bytes, std::size_t length);
+// Those leading bytes.
+std::span<const std::uint8_t> WrittenBytes(const Outcome& outcome);
 
 // The raw mode's text: a line naming the library and its width in bits, then one line per
 // export, "<ordinal> <zeros> <ones>" in hexadecimal, or "<ordinal> -" when not exported.
