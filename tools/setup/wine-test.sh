@@ -6,9 +6,16 @@
 # Wine printed any, Wine's process ended on a signal, or the program printed nothing, so that
 # a failure before the program's main shows its cause. A program that fails on purpose and
 # says why (a test may expect that) keeps its output as it stands.
+# Under with-debian-wine.sh (VEK_DEBIAN_ROOT set) the loader is that root's: the ARM64
+# programs run there, and the x86 and x64 ones there too under a second version of Wine.
 # Usage: wine-test.sh LOADER PROGRAM [ARGUMENT...]
 loader=$1
 shift
+program=$(basename "$1")
+if [ -n "${VEK_DEBIAN_ROOT:-}" ]; then
+    set -- "$loader" "$@"
+    loader=$(dirname "$0")/debian-wine.sh
+fi
 output=$(mktemp "${TMPDIR:-/tmp}/wine-test.XXXXXX") || exit 125
 errors=$(mktemp "${TMPDIR:-/tmp}/wine-test.XXXXXX") || exit 125
 trap 'rm -f "$output" "$errors"' EXIT
@@ -24,7 +31,7 @@ if [ "$status" -ne 0 ]; then
         how="exited with status $status"
         # A status above 128 is also what a signal gives that ends Wine's own process (a crash).
         [ "$status" -gt 128 ] && how="$how, or signal $((status - 128)) ended Wine's process"
-        echo "---- $(basename "$1") $how; Wine printed:" >&2
+        echo "---- $program $how; Wine printed:" >&2
         grep -E "$wine_lines" "$errors" >&2 || echo "(nothing)" >&2
     fi
 fi
