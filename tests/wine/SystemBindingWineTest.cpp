@@ -120,6 +120,17 @@ TEST(SystemBindingUnderWine, FirstCallsFromSeveralThreadsAtOnceBindOnceForAll) {
     }
 }
 
+// Wine on ARM64 keeps no MIDR_EL1 in the registry, where the ARM64 processor export reads it
+// (its own test writes one there).
+bool FindsSomethingUnderWine(const ExportEntry& entry) {
+#if defined(__aarch64__)
+    return entry.Collector != ExportCollector::ProcessorSignature;
+#else
+    (void)entry;
+    return true;
+#endif
+}
+
 // Each export whose DLL cannot be bound leaves the buffer as it was (the product id export,
 // which always writes, writes the digest of its empty value: one zero byte); every other
 // export still finds what it finds without them.
@@ -156,7 +167,7 @@ TEST(SystemBindingUnderWine, AnExportWhoseDllCannotBeBoundFindsNothing) {
             EXPECT_EQ(written[i].first, Hex(ExpectedBindingDigest({0x00})));
         } else if (!bindable) {
             EXPECT_FALSE(written[i].second) << "written although a DLL it needs cannot load";
-        } else if (!entry.UsesCom || com) {
+        } else if ((!entry.UsesCom || com) && FindsSomethingUnderWine(entry)) {
             EXPECT_TRUE(written[i].second) << "nothing written although its DLLs load";
         }
     }

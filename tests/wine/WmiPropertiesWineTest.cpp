@@ -253,10 +253,18 @@ std::optional<std::vector<std::wstring>> WmicColumn(const wchar_t* className, co
     CloseHandle(process.hProcess);
     if (exitCode != 0) return std::nullopt;
 
-    // UTF-16 with a byte-order mark; a header line, then one line per object.
-    std::wstring text(output.size() / 2, L'\0');
-    std::memcpy(text.data(), output.data(), text.size() * 2);
-    if (!text.empty() && text[0] == 0xFEFF) text.erase(0, 1);
+    // A header line, then one line per object: in UTF-16 with a byte-order mark, as Windows's
+    // wmic and Wine 8's write into a pipe, or in the OEM code page, as Wine 10's writes.
+    std::wstring text;
+    if (output.size() >= 2 && static_cast<unsigned char>(output[0]) == 0xFF &&
+        static_cast<unsigned char>(output[1]) == 0xFE) {
+        text.resize(output.size() / 2 - 1);
+        std::memcpy(text.data(), output.data() + 2, text.size() * 2);
+    } else if (!output.empty()) {
+        text.resize(output.size());
+        text.resize(MultiByteToWideChar(CP_OEMCP, 0, output.data(), static_cast<int>(output.size()), text.data(),
+                                        static_cast<int>(text.size())));
+    }
     std::vector<std::wstring> lines;
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = text.find(L'\n', start);
