@@ -1,6 +1,8 @@
 # Wraps the CMake builds: `make run` runs the report program under Wine and compares the
-# 64-bit library's results with the 32-bit one's, `make test` runs every test: native, fuzz
-# replays, under Wine for both architectures and of the DLL files; `make bench` times every
+# 64-bit library's results with the 32-bit one's, `make test` runs every test: native (also
+# for ARM64 under qemu-user), fuzz replays, under Wine for all three architectures (ARM64
+# under an arm64 Wine 10 through qemu-user, x86 and x64 under the machine's Wine and Wine 10)
+# and of the DLL files; `make bench` times every
 # export under Wine and the digest natively, `make dist` writes the release package into
 # dist/, `make fuzz` runs every fuzz target for FUZZ_SECONDS, `make soak` calls every export
 # many times under Wine and compares handles and memory before and after. All install what
@@ -19,6 +21,20 @@ WIN64 := $(BUILD)/win64
 # native tests built for ARM64 Linux and run under qemu-user.
 WIN_ARM64 := $(BUILD)/win-arm64
 NATIVE_ARM64 := $(BUILD)/native-arm64
+# Debian 13 roots with Wine 10, made from Debian's packages once and kept here (checked before
+# each use): arm64 for the ARM64 programs, run through qemu-user, and amd64 with i386, where
+# the x86 and x64 programs run a second time, under another Wine version than the machine's.
+ARM64_ROOT := $(BUILD)/arm64-root
+AMD64_ROOT := $(BUILD)/amd64-root
+WITH_DEBIAN_WINE := tools/setup/with-debian-wine.sh
+# What Wine 10 on amd64 does otherwise than Wine 8, to which these tests are tuned (the ARM64
+# build's pass under Wine 10): its WMI provider keeps a class's table locked after the test's
+# own enumeration on a thread that has ended, so the next query waits forever; its 32-bit heap
+# counts 500 small leaked blocks as 16, below the soak probe's noise.
+WINE10_LEFT_OUT_X86 := ^(wmi_properties_wine_tests|soak_probes_see_a_planted_(heap|new)_leak)$$
+WINE10_LEFT_OUT_X64 := ^wmi_properties_wine_tests$$
+WINE10_LEFT_OUT_WHY := wmi_properties_wine_tests (Wine 10's WMI provider deadlocks after the test's own \
+  enumeration), x86's soak_probes_see_a_planted_heap_leak and _new_leak (its heap hides the small blocks)
 export VEK_ZIG_ENV := $(abspath $(BUILD))/zig
 # The CycloneDX library that checks the release's bill of materials, from PyPI.
 export VEK_PYTHON_ENV := $(abspath $(BUILD))/python
@@ -46,13 +62,24 @@ OPENSSL_INTEGER_ONLY := ~0x1000020000000000:~0x20000128
 run: win32 win64
 	$(WITH_WINE) wine $(WIN32)/VekReport.exe --other $(abspath $(WIN64))/VekHost.exe
 
+# The ARM64 build's tests run in the arm64 root, its Wine programs under Wine 10 through
+# qemu-user. The Wine tests of the x86 and x64 builds run under the machine's Wine, then again
+# under the amd64 root's Wine 10; last, the reports that the three builds' tests wrote under
+# Wine 10 must give the same bytes for every export but the processor's (ARM64 has no CPUID).
 test: native native-arm64 win32 win64 win-arm64 fuzz-build
 	cd $(NATIVE) && ctest --output-on-failure --timeout 300 -j $(JOBS)
 	cd $(NATIVE_ARM64) && ctest --output-on-failure --timeout 300 -j $(JOBS)
-	cd $(WIN_ARM64) && ctest --output-on-failure --timeout 600 -j $(JOBS)
+	$(WITH_DEBIAN_WINE) arm64 $(ARM64_ROOT) --bind $(WIN_ARM64) -- \
+		sh -c 'cd $(WIN_ARM64) && ctest --output-on-failure --timeout 600 -j $(JOBS)'
 	cd $(FUZZ) && ctest --output-on-failure --timeout 120 -j $(JOBS)
 	$(WITH_WINE) sh -c '(cd $(WIN32) && ctest --output-on-failure --timeout 600) && \
 		(cd $(WIN64) && ctest --output-on-failure --timeout 600)'
+	@echo "under Wine 10, not run: $(WINE10_LEFT_OUT_WHY)"
+	$(WITH_DEBIAN_WINE) amd64 $(AMD64_ROOT) --bind $(WIN32) --bind $(WIN64) -- \
+		sh -c '(cd $(WIN32) && ctest --output-on-failure --timeout 600 -L wine -E "$(WINE10_LEFT_OUT_X86)") && \
+		(cd $(WIN64) && ctest --output-on-failure --timeout 600 -L wine -E "$(WINE10_LEFT_OUT_X64)")'
+	python3 tests/wine/compare_architectures.py $(NATIVE)/tools/report/VekCompare \
+		$(WIN32)/tests/wine/report.json $(WIN64)/tests/wine/report.json $(WIN_ARM64)/tests/wine/report.json
 
 bench: win32 win32-bound bench-native
 	$(WITH_WINE) sh -c 'cd $(WIN32) && wine VekBench.exe && \
@@ -89,7 +116,7 @@ win32: deps
 		-DVEK_OTHER_ARCHITECTURE_HOST=$(abspath $(WIN64))/VekHost.exe
 	cmake --build $(WIN32) -j $(JOBS)
 
-# Nothing of it runs here: its tests check the files and a second build.
+# Its tests check the files and a second build, and run its programs under an arm64 Wine.
 win-arm64: deps
 	cmake -S . -B $(WIN_ARM64) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/zig-aarch64-windows.cmake
 	cmake --build $(WIN_ARM64) -j $(JOBS)
@@ -119,5 +146,7 @@ fuzz-build: deps
 	cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVEK_FUZZ=ON
 	cmake --build $(FUZZ) -j $(JOBS)
 
+# Nothing that a killed test run left mounted in a root may be removed through it.
 clean:
-	rm -rf $(BUILD) $(DIST)
+	tools/setup/with-debian-wine.sh --unmount $(ARM64_ROOT) $(AMD64_ROOT)
+	rm -rf --one-file-system $(BUILD) $(DIST)
