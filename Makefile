@@ -62,14 +62,16 @@ run: win32 win64
 	$(WITH_WINE) wine $(WIN32)/VekReport.exe --other $(abspath $(WIN64))/VekHost.exe
 
 # The ARM64 build's tests run in the arm64 root, its Wine programs under Wine 10 through
-# qemu-user. The Wine tests of the x86 and x64 builds run under the machine's Wine, then again
+# qemu-user; Debian 12's qemu 7.2 now and then crashes as a program with many threads ends
+# (seen once in some 150 runs, after the test had passed), so a failed test runs once more
+# there, its first failure shown. The Wine tests of the x86 and x64 builds run under the machine's Wine, then again
 # under the amd64 root's Wine 10; last, the reports that the three builds' tests wrote under
 # Wine 10 must give the same bytes for every export but the processor's (ARM64 has no CPUID).
 test: native native-arm64 win32 win64 win-arm64 fuzz-build
 	cd $(NATIVE) && ctest --output-on-failure --timeout 300 -j $(JOBS)
 	cd $(NATIVE_ARM64) && ctest --output-on-failure --timeout 300 -j $(JOBS)
 	$(WITH_DEBIAN_WINE) arm64 $(ARM64_ROOT) --bind $(WIN_ARM64) -- \
-		sh -c 'cd $(WIN_ARM64) && ctest --output-on-failure --timeout 600 -j $(JOBS)'
+		sh -c 'cd $(WIN_ARM64) && ctest --output-on-failure --timeout 600 -j $(JOBS) --repeat until-pass:2'
 	cd $(FUZZ) && ctest --output-on-failure --timeout 120 -j $(JOBS)
 	$(WITH_WINE) sh -c '(cd $(WIN32) && ctest --output-on-failure --timeout 600) && \
 		(cd $(WIN64) && ctest --output-on-failure --timeout 600)'

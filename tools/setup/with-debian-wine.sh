@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # Runs a command beside a Debian root of another release and architecture that has Wine in it
 # (Debian 13 for arm64 under qemu-user, or amd64 with its i386 part), with that root's own
-# Wine prefix and a persistent Wine server in it; debian-wine.sh runs a command there (and
-# wine-test.sh, the builds' emulator, runs the test programs there). The root
-# is made here from Debian's packages the first time, kept in the build folder and checked
-# before each reuse; the folders named with --bind (the builds whose programs run) appear in
-# it at the same paths.
+# Wine prefix and a persistent Wine server in it; debian-wine.sh runs a command there, and
+# wine-test.sh, the builds' emulator, the test programs. The root is made here from Debian's
+# packages the first time, kept in the build folder and checked before each reuse; the
+# folders named with --bind (the builds whose programs run) appear in it at the same paths.
 # Usage: with-debian-wine.sh ARCH ROOT [--bind DIR]... -- COMMAND [ARGUMENT...]
 #        with-debian-wine.sh --unmount ROOT...
 #
