@@ -85,7 +85,8 @@ class Package(unittest.TestCase):
                          ["cmake/VekNativeSupportConfig.cmake", "cmake/VekNativeSupportConfigVersion.cmake"])
         text = self.files["README.txt"].decode()
         for words in ["#pragma comment(lib, \"VekNativeSupportX32.lib\")",
-                      "libVekNativeSupportX32.dll.a", "GetProcAddress", "CoInitializeEx"]:
+                      "libVekNativeSupportX32.dll.a", "GetProcAddress", "CoInitializeEx",
+                      "find_package(VekNativeSupport", "PKG_CONFIG_PATH", "VekApplicationDigest(key"]:
             self.assertIn(words, text)
 
     def test_unpacked_copy_beside_the_zip_is_the_same(self):

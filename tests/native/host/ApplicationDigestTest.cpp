@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "HmacReferenceCases.h"
+#include "fakes/TestBytes.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ using Bytes = std::vector<unsigned char>;
 
 Bytes Repeated(unsigned char byte, std::size_t count) { return Bytes(count, byte); }
 
-Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+Bytes Text(const std::string& text) { return vek::test::Bytes(text); }
 
 Bytes Pattern(std::size_t length, unsigned seed) {
     Bytes bytes(length);
@@ -25,15 +25,7 @@ Bytes Pattern(std::size_t length, unsigned seed) {
     return bytes;
 }
 
-std::string Hex(const unsigned char* bytes, std::size_t count) {
-    std::string text;
-    char pair[3];
-    for (std::size_t i = 0; i < count; ++i) {
-        std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
-        text += pair;
-    }
-    return text;
-}
+using vek::test::Hex;
 
 std::string Hmac(const Bytes& key, const Bytes& message) {
     unsigned char out[32];
