@@ -30,9 +30,12 @@ ARCHITECTURES = {"x86": ("VekNativeSupportX32", "cmake/mingw-i686.cmake", True),
                  "x64": ("VekNativeSupportX64", "cmake/mingw-x86_64.cmake", True),
                  "arm64": ("VekNativeSupportA64", "cmake/zig-aarch64-windows.cmake", False)}
 # The consumer projects (tests/release/consumers): the CMake one by mingw and by clang-cl with
-# lld-link (MSVC-style), the pkg-config one by mingw; each architecture's mingw compiler.
+# lld-link (MSVC-style), the pkg-config one by mingw; each architecture's mingw compiler (for
+# ARM64 Zig's clang, as the ARM64 build has it) and how it links its runtime.
 CONSUMERS = SOURCE_ROOT / "tests/release/consumers"
-MINGW = {"x86": "i686-w64-mingw32", "x64": "x86_64-w64-mingw32"}
+ZIG_ENV = pathlib.Path(os.environ.get("VEK_ZIG_ENV", SOURCE_ROOT / "build/zig"))
+MINGW = {"x86": ("i686-w64-mingw32-gcc", "-static-libgcc"), "x64": ("x86_64-w64-mingw32-gcc", "-static-libgcc"),
+         "arm64": (str(ZIG_ENV / "bin/aarch64-windows-gnu-cc"), "")}
 DLLTOOL_MACHINES = {"x86": "i386", "x64": "i386:x86-64", "arm64": "arm64"}
 ZIP = UNPACKED = WORK = None
 
@@ -129,18 +132,18 @@ class Package(unittest.TestCase):
         """Builds each consumer project for the architecture against the unpacked package;
         (label, program) each."""
         built = []
-        if architecture in MINGW:
-            toolchain = ARCHITECTURES[architecture][1]
-            build = WORK / "consumers" / f"cmake-mingw-{architecture}"
-            self.run_checked(["cmake", "-S", CONSUMERS / "cmake", "-B", build,
-                              f"-DCMAKE_TOOLCHAIN_FILE={SOURCE_ROOT / toolchain}", f"-DCMAKE_PREFIX_PATH={self.root}"])
-            self.run_checked(["cmake", "--build", build])
-            built.append(("cmake, mingw", build / "cmake_consumer.exe"))
-            out = WORK / "consumers" / f"pkgconfig-mingw-{architecture}"
-            out.mkdir(parents=True)
-            self.run_checked(["make", "-s", "-C", CONSUMERS / "pkgconfig", f"CC={MINGW[architecture]}-gcc",
-                              f"PKG_CONFIG_PATH={self.root / architecture}", f"OUT={out}"])
-            built.append(("pkg-config, mingw", out / "pkgconfig_consumer.exe"))
+        toolchain = ARCHITECTURES[architecture][1]
+        build = WORK / "consumers" / f"cmake-mingw-{architecture}"
+        self.run_checked(["cmake", "-S", CONSUMERS / "cmake", "-B", build,
+                          f"-DCMAKE_TOOLCHAIN_FILE={SOURCE_ROOT / toolchain}", f"-DCMAKE_PREFIX_PATH={self.root}"])
+        self.run_checked(["cmake", "--build", build])
+        built.append(("cmake, mingw", build / "cmake_consumer.exe"))
+        out = WORK / "consumers" / f"pkgconfig-mingw-{architecture}"
+        out.mkdir(parents=True)
+        compiler, runtime = MINGW[architecture]
+        self.run_checked(["make", "-s", "-C", CONSUMERS / "pkgconfig", f"CC={compiler}", f"RUNTIME={runtime}",
+                          f"PKG_CONFIG_PATH={self.root / architecture}", f"OUT={out}"])
+        built.append(("pkg-config, mingw", out / "pkgconfig_consumer.exe"))
         build = WORK / "consumers" / f"cmake-msvc-{architecture}"
         self.run_checked(["cmake", "-S", CONSUMERS / "cmake", "-B", build, *self.msvc_configure(architecture),
                           f"-DCMAKE_PREFIX_PATH={self.root}"])
@@ -223,10 +226,11 @@ class Package(unittest.TestCase):
         version = ZIP.stem.rsplit("-", 1)[1]
         for architecture in [a for a in ARCHITECTURES if a not in has]:
             with self.subTest(architecture):
-                if architecture in MINGW:
-                    configure = [f"-DCMAKE_TOOLCHAIN_FILE={SOURCE_ROOT / ARCHITECTURES[architecture][1]}"]
-                else:
+                # ARM64 by the MSVC-style toolchain, which needs no Zig.
+                if architecture == "arm64":
                     configure = self.msvc_configure(architecture)
+                else:
+                    configure = [f"-DCMAKE_TOOLCHAIN_FILE={SOURCE_ROOT / ARCHITECTURES[architecture][1]}"]
                 result = subprocess.run(["cmake", "-S", CONSUMERS / "cmake", "-B", WORK / "consumers" / f"lacking-{architecture}",
                                          *configure, f"-DCMAKE_PREFIX_PATH={root}"],
                                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
