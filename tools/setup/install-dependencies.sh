@@ -11,7 +11,7 @@
 # archive keys, and qemu-user-static (beside qemu-user; it conflicts only with qemu-user-binfmt)
 # for the Debian 13 roots whose Wine 10 runs the ARM64 programs (tools/setup/with-debian-wine.sh);
 # osslsigncode and openssl, which sign the release's files and make the tests' throwaway
-# certificate.
+# certificate; pkgconf, through which the package's pkg-config host project finds the library.
 set -euo pipefail
 
 # Zig's toolchain (clang, lld, the mingw-w64 runtime and libc++ for ARM64 Windows, musl for
@@ -29,7 +29,8 @@ PYTHON_ENV=${VEK_PYTHON_ENV:-$(cd "$(dirname "$0")/../.." && pwd)/build/python}
 packages=(make cmake g++ python3 python3-pefile googletest g++-mingw-w64-i686 binutils-mingw-w64-i686
           g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine32:i386 wine64 clang lld llvm git
           nlohmann-json3-dev libbenchmark-dev libssl-dev libfuzzer-14-dev libclang-rt-14-dev
-          python3-venv qemu-user qemu-user-static debootstrap debian-archive-keyring osslsigncode openssl)
+          python3-venv qemu-user qemu-user-static debootstrap debian-archive-keyring osslsigncode openssl
+          pkgconf)
 
 missing=()
 dpkg --print-foreign-architectures 2>/dev/null | grep -qx i386 || missing=(i386-architecture)
