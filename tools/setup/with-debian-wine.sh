@@ -28,10 +28,21 @@ unmount_stale() {  # ROOT
         umount "$target" 2>/dev/null || umount -l "$target"
     done
 }
+# One run at a time uses a root (its mounts, its Wine server): a second waits for the first.
+lock_root() {  # ROOT
+    mkdir -p "$(dirname "$1")"
+    exec {lock}>"$1.lock" || fail "cannot open $1.lock"
+    flock "$lock" || fail "cannot lock $1.lock"
+}
 # `with-debian-wine.sh --unmount ROOT...` does that alone, before the build folder is removed.
 if [ "${1:-}" = --unmount ]; then
     shift
-    for root in "$@"; do unmount_stale "$(realpath -m "$root")"; done
+    for root in "$@"; do
+        root=$(realpath -m "$root")
+        [ -d "$root" ] || continue
+        lock_root "$root"
+        unmount_stale "$root"
+    done
     exit 0
 fi
 
@@ -60,6 +71,7 @@ for tool in debootstrap chroot mount; do
     command -v $tool >/dev/null || fail "$tool is missing: run tools/setup/install-dependencies.sh"
 done
 
+lock_root "$root"
 export QEMU_CPU=neoverse-n1
 # What the root's stamp holds: a root made for other packages is made again.
 recipe="$SUITE $arch ${foreign_architectures[*]} ${wine_packages[*]}"
