@@ -91,11 +91,13 @@ bench: win32 win32-bound bench-native
 # Each build is first rebuilt elsewhere and must give the same bytes; the package, signed when
 # VEK_SIGNING_PKCS12 and VEK_SIGNING_PASSWORD_FILE name a certificate (docs/release.md), is
 # then unpacked, summed and linked against by both C hosts and the host projects (find_package,
-# pkg-config) under Wine, and its bill of materials checked.
+# pkg-config) under Wine (the ARM64 ones under the arm64 root's Wine 10), and its bill of
+# materials checked.
 dist: win32 win64 win-arm64
 	for build in $(DIST_BUILDS); do python3 tools/release/check_reproducible.py $$build $$build/reproduce || exit 1; done
 	zip=$$(python3 tools/release/make_package.py $(DIST) $(DIST_BUILDS)) && \
-	  $(WITH_WINE) python3 tests/release/check_package.py "$$zip" "$${zip%.zip}" $(BUILD)/dist-check && \
+	  $(WITH_DEBIAN_WINE) arm64 $(ARM64_ROOT) --bind $(BUILD) --bind $(DIST) -- \
+	    $(WITH_WINE) python3 tests/release/check_package.py "$$zip" "$${zip%.zip}" $(BUILD)/dist-check && \
 	  $(VEK_PYTHON_ENV)/bin/python tests/release/check_sbom.py "$${zip%.zip}" && \
 	  echo "wrote $$zip and $${zip%.zip}/"
 

@@ -6,8 +6,9 @@ each set's unpacked files and run under Wine, as does the report program beside 
 unpacked DLL. The consumer projects, as host teams write them (find_package and pkg-config),
 build against the unpacked package and print the digests VekHost prints, and their
 application-scoped digests are Python's HMAC of those; a configure for an architecture the
-package lacks stops with one line. Nothing runs ARM64 Windows programs here: the ARM64 hosts
-are linked and their machine checked, not run.
+package lacks stops with one line. The ARM64 programs run under an arm64 Wine when
+tools/setup/with-debian-wine.sh has prepared its root (as `make dist` does); without one the
+ARM64 hosts are linked and their machine checked, not run.
 Usage: check_package.py ZIP UNPACKED_DIR WORK_DIR
 WORK_DIR is emptied and receives the unpacked zip and the hosts' build.
 """
@@ -24,11 +25,10 @@ import unittest
 import zipfile
 
 SOURCE_ROOT = pathlib.Path(__file__).resolve().parents[2]
-# Each architecture's library name, the toolchain that builds hosts for it and whether its
-# programs run here.
-ARCHITECTURES = {"x86": ("VekNativeSupportX32", "cmake/mingw-i686.cmake", True),
-                 "x64": ("VekNativeSupportX64", "cmake/mingw-x86_64.cmake", True),
-                 "arm64": ("VekNativeSupportA64", "cmake/zig-aarch64-windows.cmake", False)}
+# Each architecture's library name and the toolchain that builds hosts for it.
+ARCHITECTURES = {"x86": ("VekNativeSupportX32", "cmake/mingw-i686.cmake"),
+                 "x64": ("VekNativeSupportX64", "cmake/mingw-x86_64.cmake"),
+                 "arm64": ("VekNativeSupportA64", "cmake/zig-aarch64-windows.cmake")}
 # The consumer projects (tests/release/consumers): the CMake one by mingw and by clang-cl with
 # lld-link (MSVC-style), the pkg-config one by mingw; each architecture's mingw compiler (for
 # ARM64 Zig's clang, as the ARM64 build has it) and how it links its runtime.
@@ -38,6 +38,26 @@ MINGW = {"x86": ("i686-w64-mingw32-gcc", "-static-libgcc"), "x64": ("x86_64-w64-
          "arm64": (str(ZIG_ENV / "bin/aarch64-windows-gnu-cc"), "")}
 DLLTOOL_MACHINES = {"x86": "i386", "x64": "i386:x86-64", "arm64": "arm64"}
 ZIP = UNPACKED = WORK = None
+
+
+def wine(architecture):
+    """The command that runs the architecture's programs here, or None: x86 and x64 under the
+    machine's Wine, ARM64 under the arm64 Wine of a root that tools/setup/with-debian-wine.sh
+    prepared (VEK_DEBIAN_ROOT), when there is one."""
+    if architecture != "arm64":
+        return ["wine"]
+    if not os.environ.get("VEK_DEBIAN_ROOT"):
+        return None
+    return [str(SOURCE_ROOT / "tools/setup/debian-wine.sh"), "/usr/lib/wine/wine64"]
+
+
+def emulator_environment(architecture):
+    """The environment of a CTest run whose emulator (tools/setup/wine-test.sh) runs the
+    architecture's programs: the arm64 root serves ARM64 programs alone."""
+    environment = dict(os.environ)
+    if architecture != "arm64":
+        environment.pop("VEK_DEBIAN_ROOT", None)
+    return environment
 
 
 def tree(root):
@@ -100,10 +120,12 @@ class Package(unittest.TestCase):
                 self.assertTrue(data == self.files[name], "differs from the zip's")
 
     def test_c_hosts_link_against_the_unpacked_files_and_run(self):
-        run = dict(check=True, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         for architecture in self.sets():
+            run = dict(check=True, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                       env=emulator_environment(architecture))
             build = WORK / f"hosts-{architecture}"
-            _, toolchain, runs = ARCHITECTURES[architecture]
+            _, toolchain = ARCHITECTURES[architecture]
+            runs = wine(architecture) is not None
             commands = [["cmake", "-S", SOURCE_ROOT / "tests/release/hosts", "-B", build,
                          f"-DCMAKE_TOOLCHAIN_FILE={SOURCE_ROOT / toolchain}",
                          f"-DVEK_PACKAGE_SET={self.root / architecture}"],
@@ -183,22 +205,22 @@ class Package(unittest.TestCase):
             library = ARCHITECTURES[architecture][0]
             with self.subTest(architecture):
                 builds = self.consumer_builds(architecture)
-                if not ARCHITECTURES[architecture][2]:
+                if wine(architecture) is None:
                     for label, program in builds:
                         self.run_checked([sys.executable, SOURCE_ROOT / "tests/file/check_links.py",
                                           architecture, f"{library}.dll", program])
-                        print(f"{architecture} {label}: built and linked, not run (no ARM64 Windows here)")
+                        print(f"{architecture} {label}: built and linked, not run (no arm64 Wine root prepared)")
                     continue
                 folder = self.root / architecture
                 expected = {}
-                for line in self.run_checked(["wine", folder / "VekHost.exe"], cwd=folder).splitlines():
+                for line in self.run_checked([*wine(architecture), folder / "VekHost.exe"], cwd=folder).splitlines():
                     fields = line.split()
                     if len(fields) >= 3 and fields[1].startswith("GetBinding"):
                         expected[fields[1]] = "untouched" if "untouched" in line else fields[2]
                 self.assertEqual(len(expected), 8, "VekHost printed no line for each binding")
                 for label, program in builds:
                     with self.subTest(label):
-                        self.check_consumer_output(self.run_checked(["wine", program], cwd=program.parent), expected)
+                        self.check_consumer_output(self.run_checked([*wine(architecture), program], cwd=program.parent), expected)
                         print(f"{architecture} {label}: VekHost's digests, Python's HMAC of them")
 
     def check_consumer_output(self, output, expected):
@@ -245,11 +267,11 @@ class Package(unittest.TestCase):
 
     def test_report_program_runs_beside_the_unpacked_dll(self):
         for architecture in self.sets():
-            if not ARCHITECTURES[architecture][2]:
+            if wine(architecture) is None:
                 continue
             with self.subTest(architecture):
                 folder = self.root / architecture
-                result = subprocess.run(["wine", folder / "VekReport.exe"], cwd=folder, stdout=subprocess.PIPE,
+                result = subprocess.run([*wine(architecture), folder / "VekReport.exe"], cwd=folder, stdout=subprocess.PIPE,
                                         stderr=subprocess.STDOUT, text=True)
                 self.assertEqual(result.returncode, 0, result.stdout)
                 self.assertIn("GetDisplayUserName", result.stdout)
