@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "report/JsonFields.h"
 #include "report/ReportText.h"
 #include "report/Screen.h"
 
@@ -33,15 +32,14 @@ std::size_t FirstDifference(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::string LibraryLine(const char* label, const Json& document) {
+std::string LibraryLine(const char* label, const Report& report) {
     std::string line = std::string("report ") + label + ": ";
-    if (const Json* library = ObjectField(document, "library")) {
-        line += TextOf(*library, "file");
-        const std::string version = TextOf(*library, "version");
-        if (!version.empty()) line += " " + version;
+    if (report.Library) {
+        line += Escaped(report.Library->Name);
+        const std::string version = report.Library->Version.value_or("");
+        if (!version.empty()) line.append(" ").append(Escaped(version));
     }
-    const std::string taken = TextOf(document, "taken");
-    if (!taken.empty()) line += ", taken " + taken;
+    if (!report.Taken.empty()) line += ", taken " + Escaped(report.Taken);
     return line + "\n";
 }
 
@@ -49,7 +47,7 @@ std::string SummaryLine(const Comparison& comparison) {
     std::string line =
         std::to_string(comparison.EqualBindings) + " of " + std::to_string(comparison.Bindings) + " bindings equal";
     for (const ExportComparison& e : comparison.Exports) {
-        if (e.Binding && !e.Equal) line += "; " + e.Name + " differs: " + e.Summary;
+        if (e.Binding && !e.Equal) line += "; " + Escaped(e.Name) + " differs: " + e.Summary;
     }
     return line;
 }
@@ -60,13 +58,15 @@ std::string FormatComparison(const Comparison& comparison) {
         if (!bindings) out += "display values (compared, not counted):\n";
         for (const ExportComparison& e : comparison.Exports) {
             if (e.Binding != bindings) continue;
-            out += Padded(e.Name, NameWidth) + " " + (e.Equal ? "equal" : "differs: " + e.Summary) + "\n";
+            out += Padded(Escaped(e.Name), NameWidth) + " " + (e.Equal ? "equal" : "differs: " + e.Summary) + "\n";
+            const std::string rawA = Escaped(e.RawA);
+            const std::string rawB = Escaped(e.RawB);
             if (e.Equal && e.RawA == e.RawB) {
-                AppendRawLine(out, "A=B", e.RawA, e.LengthA, std::string::npos);
+                AppendRawLine(out, "A=B", rawA, e.RawA.size(), std::string::npos);
             } else {
-                const std::size_t first = FirstDifference(e.RawA, e.RawB);
-                AppendRawLine(out, "A  ", e.RawA, e.LengthA, first);
-                AppendRawLine(out, "B  ", e.RawB, e.LengthB, first);
+                const std::size_t first = FirstDifference(rawA, rawB);
+                AppendRawLine(out, "A  ", rawA, e.RawA.size(), first);
+                AppendRawLine(out, "B  ", rawB, e.RawB.size(), first);
             }
             for (const std::string& detail : e.Details) AppendWrapped(out, detail);
         }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "report/ReportReader.h"
+#include "report/Vote.h"
+#include "tools/report/CompareCommand.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,6 +23,10 @@ namespace {
 using cases::Entry;
 using cases::Fixture;
 using cases::Folder;
+
+PolicyVote VotePolicy(const Json& a, const Json& b, const MatchPolicy& policy) {
+    return report::VotePolicy(ReadReport(a), ReadReport(b), policy);
+}
 
 // A policy file of the fixtures.
 std::string PolicyFile(const char* name) { return std::string(VEK_REPORT_FIXTURES) + "/" + name; }
@@ -178,7 +186,7 @@ TEST(VotePolicy, AgreesWithTheHostsMatchFunction) {
     std::vector<std::pair<std::string, Json>> fixtures, variants;
     for (const std::string& name : cases::Names()) {
         const Json document = cases::Case(name);
-        if (!ReportProblem(document)) fixtures.push_back({name, document});
+        if (!cases::Problem(document)) fixtures.push_back({name, document});
     }
     for (const ExportEntry& entry : ExportTable) {
         if (!entry.Binding) continue;
