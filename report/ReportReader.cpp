@@ -3,6 +3,7 @@
 #include <map>
 
 #include "report/ReportText.h"
+#include "report/ReportWriter.h"
 #include "report/Verdict.h"
 
 namespace vek::report {
@@ -122,7 +123,18 @@ ExportRecord ReadExport(const Json& entry, std::size_t index) {
     if (out.Binding) out.RawDigest = HexField(entry, "rawDigest");
     out.Parts = ReadParts(entry, name);
     out.Flags = ReadFlags(entry);
-    if (out.Binding) out.Judgement = ReadVerdict(entry);
+    if (out.Binding) {
+        // The verdict the parts give, when the file's is that one: it quotes its values as
+        // they are, not in the file's escaped form. Otherwise the file's own words.
+        const Verdict fromParts = BindingVerdict(out);
+        const auto written = ReadVerdict(entry);
+        const Json* inFile = ObjectField(entry, "verdict");
+        if (written && inFile != nullptr && *inFile == VerdictJson(fromParts)) {
+            out.Judgement = fromParts;
+        } else {
+            out.Judgement = written;
+        }
+    }
     return out;
 }
 
