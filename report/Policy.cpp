@@ -41,7 +41,7 @@ std::optional<MatchPolicy> PolicyFromJson(const std::string& text, const std::st
     try {
         document = Json::parse(text);
     } catch (const Json::exception& e) {
-        error = name + ": not a JSON document (" + e.what() + ")";
+        error = name + ": not a JSON document (" + Escaped(e.what()) + ")";
         return std::nullopt;
     }
     const auto fail = [&](const std::string& why) {

@@ -187,7 +187,8 @@ Report ReadReportText(const std::string& text) {
     try {
         document = Json::parse(text);
     } catch (const Json::exception& e) {
-        throw ReportError(std::string("not a JSON document (") + e.what() + ")");
+        // The parser's message quotes the input it stopped at.
+        throw ReportError(std::string("not a JSON document (").append(Escaped(e.what())).append(")"));
     }
     return ReadReport(document);
 }
