@@ -80,44 +80,45 @@ soak: win32
 deps:
 	tools/setup/install-dependencies.sh
 
-native: deps
-	cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=Debug
-	cmake --build $(NATIVE) -j $(JOBS)
+# Every build tree is configured and built by the one rule below, from what each sets here:
+# its folder (TREE), its configure options and, for a tree that needs one program alone, the
+# target to build.
+native: TREE := $(NATIVE)
+native: CONFIGURE := -DCMAKE_BUILD_TYPE=Debug
 
-win32: deps
-	cmake -S . -B $(WIN32) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
-		-DVEK_OTHER_ARCHITECTURE_HOST=$(abspath $(WIN64))/VekHost.exe
-	cmake --build $(WIN32) -j $(JOBS)
+win32: TREE := $(WIN32)
+win32: CONFIGURE := -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
+	-DVEK_OTHER_ARCHITECTURE_HOST=$(abspath $(WIN64))/VekHost.exe
+
+win64: TREE := $(WIN64)
+win64: CONFIGURE := -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake
 
 # Nothing of it runs here: its tests check the files and a second build.
-win-arm64: deps
-	cmake -S . -B $(WIN_ARM64) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/zig-aarch64-windows.cmake
-	cmake --build $(WIN_ARM64) -j $(JOBS)
+win-arm64: TREE := $(WIN_ARM64)
+win-arm64: CONFIGURE := -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/zig-aarch64-windows.cmake
 
 # The native tests on an ARM64 processor, emulated.
-native-arm64: deps
-	cmake -S . -B $(NATIVE_ARM64) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_TOOLCHAIN_FILE=cmake/zig-aarch64-linux.cmake
-	cmake --build $(NATIVE_ARM64) -j $(JOBS)
+native-arm64: TREE := $(NATIVE_ARM64)
+native-arm64: CONFIGURE := -DCMAKE_BUILD_TYPE=Debug -DCMAKE_TOOLCHAIN_FILE=cmake/zig-aarch64-linux.cmake
 
 # The library with every system DLL bound at load, for the cold-start comparison.
-win32-bound: deps
-	cmake -S . -B $(WIN32_BOUND) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DVEK_BIND_AT_LOAD=ON
-	cmake --build $(WIN32_BOUND) -j $(JOBS) --target VekNativeSupportX32
+win32-bound: TREE := $(WIN32_BOUND)
+win32-bound: CONFIGURE := -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DVEK_BIND_AT_LOAD=ON
+win32-bound: BUILD_TARGET := VekNativeSupportX32
 
 # The digest's benchmark: optimised, without the test build's sanitizers.
-bench-native: deps
-	cmake -S . -B $(BENCH_NATIVE) -DCMAKE_BUILD_TYPE=Release -DVEK_SANITIZE=OFF -DVEK_DIGEST_BENCHMARK=ON
-	cmake --build $(BENCH_NATIVE) -j $(JOBS) --target digest_benchmark
-
-win64: deps
-	cmake -S . -B $(WIN64) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake
-	cmake --build $(WIN64) -j $(JOBS)
+bench-native: TREE := $(BENCH_NATIVE)
+bench-native: CONFIGURE := -DCMAKE_BUILD_TYPE=Release -DVEK_SANITIZE=OFF -DVEK_DIGEST_BENCHMARK=ON
+bench-native: BUILD_TARGET := digest_benchmark
 
 # The fuzz targets need clang and a tree of their own: every object carries the fuzzer's
 # instrumentation.
-fuzz-build: deps
-	cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVEK_FUZZ=ON
-	cmake --build $(FUZZ) -j $(JOBS)
+fuzz-build: TREE := $(FUZZ)
+fuzz-build: CONFIGURE := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVEK_FUZZ=ON
+
+native native-arm64 win32 win64 win-arm64 win32-bound bench-native fuzz-build: deps
+	cmake -S . -B $(TREE) $(CONFIGURE)
+	cmake --build $(TREE) -j $(JOBS)$(if $(BUILD_TARGET), --target $(BUILD_TARGET))
 
 clean:
 	rm -rf $(BUILD) $(DIST)

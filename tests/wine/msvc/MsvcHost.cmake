@@ -1,7 +1,8 @@
 # Builds the MSVC-ABI host program as a Visual Studio project would: compiled by clang for the
 # MSVC ABI and linked by lld-link, on x86 with /SAFESEH, as 32-bit projects set it. The host
 # needs no C runtime; the import libraries of the system functions it calls come from small
-# definitions. The architecture is the including build's (its processor and pointer size).
+# definitions. The architecture is the including build's (cmake/Architecture.cmake, which it
+# must have included).
 #
 #   vek_add_msvc_host(<name> OUTPUT_DIRECTORY <dir> LIBRARY <VekNativeSupportX32.lib or X64.lib>
 #                     INCLUDE_DIRECTORIES <dir>... [BY_PRAGMA] [DEPENDS <target or file>...])
@@ -11,6 +12,9 @@
 # with #pragma comment(lib, ...) in the library's directory. Sets <name>_EXECUTABLE.
 
 set(VEK_MSVC_HOST_DIR ${CMAKE_CURRENT_LIST_DIR})
+if(NOT VEK_ARCHITECTURE)
+  message(FATAL_ERROR "include cmake/Architecture.cmake before tests/wine/msvc/MsvcHost.cmake")
+endif()
 find_program(VEK_CLANG clang REQUIRED)
 find_program(VEK_LLD_LINK lld-link REQUIRED)
 find_program(VEK_LLVM_DLLTOOL llvm-dlltool REQUIRED)
@@ -22,24 +26,17 @@ function(vek_add_msvc_host name)
   set(object ${work}/MsvcHost.obj)
   set(executable ${host_OUTPUT_DIRECTORY}/${name}.exe)
 
-  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(ARM64|aarch64)$")
-    set(target aarch64-pc-windows-msvc)
-    set(machine arm64)
-    set(machine_options)
-  elseif(CMAKE_SIZEOF_VOID_P EQUAL 8)
-    set(target x86_64-pc-windows-msvc)
-    set(machine i386:x86-64)
-    set(machine_options)
-  else()
-    set(target i686-pc-windows-msvc)
-    set(machine i386)
+  set(target ${VEK_MSVC_TARGET})
+  set(machine ${VEK_COFF_MACHINE})
+  set(machine_options)
+  if(VEK_ARCHITECTURE STREQUAL "x86")
     set(machine_options /safeseh)
   endif()
 
   set(system_libraries)
   foreach(system kernel32 ole32)
     set(definition ${VEK_MSVC_HOST_DIR}/${system}.def)
-    if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    if(NOT VEK_ARCHITECTURE STREQUAL "x86")
       # x64 and ARM64 names carry no stdcall decoration.
       file(READ ${definition} text)
       string(REGEX REPLACE "@[0-9]+" "" text "${text}")
