@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "report/Firmware.h"
 #include "report/ReportText.h"
 #include "support/ExportTable.h"
 
@@ -152,19 +153,28 @@ std::string PropertyValue(const PropertyRecord* part) {
     return Quoted(*part->Value) + (HasFlag(part->Flags, FlagKind::Placeholder) ? " (placeholder)" : "");
 }
 
+std::optional<std::string> RawValue(const std::map<PropertyKey, const PropertyRecord*>& properties,
+                                    const PropertyKey& key) {
+    const auto found = properties.find(key);
+    return found == properties.end() ? std::nullopt : found->second->Value;
+}
+
+std::string FirmwareVersion(const std::optional<std::string>& value) { return value ? Quoted(*value) : "nothing"; }
+
 std::optional<Explanation> ExplainProperties(const ExportRecord& a, const ExportRecord& b) {
     const auto inA = Properties(a);
     const auto inB = Properties(b);
     if (inA.empty() && inB.empty()) return std::nullopt;
     const long long objectsA = ObjectCount(inA);
     const long long objectsB = ObjectCount(inB);
-    std::string className;
+    std::string rawClassName;
     for (const auto* side : {&inA, &inB}) {
-        if (className.empty() && !side->empty()) className = Shown(side->begin()->second->Class);
+        if (rawClassName.empty() && !side->empty()) rawClassName = side->begin()->second->Class;
     }
+    const std::string className = Shown(rawClassName);
 
     Explanation out;
-    std::vector<std::string> changed;
+    std::vector<PropertyChange> changes;
     if (objectsA != objectsB) {
         out.Details.push_back(className + ": " + std::to_string(objectsB) + " object(s) instead of " +
                               std::to_string(objectsA));
@@ -184,13 +194,19 @@ std::optional<Explanation> ExplainProperties(const ExportRecord& a, const Export
         const std::string where =
             (std::max(objectsA, objectsB) > 1 ? "object " + std::to_string(key.Object) + " " : "");
         out.Details.push_back(where + Shown(key.Name) + " changed from " + before + " to " + after);
-        changed.push_back(Shown(key.Name));
+        changes.push_back({key.Name, RawValue(inA, key), RawValue(inB, key)});
     }
-    if (!changed.empty()) {
-        const std::string what = changed.size() == 1
+    if (const auto update = objectsA == objectsB ? FirmwareUpdate(rawClassName, changes) : std::nullopt) {
+        out.Summary =
+            "firmware updated from " + FirmwareVersion(update->Before) + " to " + FirmwareVersion(update->After);
+        out.Details.insert(out.Details.begin(), out.Summary);
+        return out;
+    }
+    if (!changes.empty()) {
+        const std::string what = changes.size() == 1
                                      ? out.Details.back()
-                                     : changed[0] + " and " + std::to_string(changed.size() - 1) + " more propert" +
-                                           (changed.size() == 2 ? "y" : "ies") + " changed";
+                                     : Shown(changes[0].Name) + " and " + std::to_string(changes.size() - 1) +
+                                           " more propert" + (changes.size() == 2 ? "y" : "ies") + " changed";
         out.Summary += (out.Summary.empty() ? "" : ", ") + what;
     }
     if (out.Details.empty()) return std::nullopt;

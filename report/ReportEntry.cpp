@@ -34,7 +34,7 @@ std::vector<PropertyRecord> PropertyRecords(const PropertyParts& parts, std::str
                               Utf8FromUtf16(std::u16string_view(part.Name)), std::nullopt, {}};
         if (!part.Null) {
             record.Value = Utf8FromUtf16(part.Value);
-            record.Flags = Marks(FlagText(*record.Value));
+            record.Flags = Marks(FlagProperty(record.Name, *record.Value));
         }
         out.push_back(std::move(record));
     }
@@ -60,7 +60,7 @@ PartList DriveRecords(const DriveSerialParts& parts) {
     PartList out;
     for (const DriveMethodCall& call : parts.Calls) out.Methods.push_back({call.Method, call.Result});
     for (const DriveSerialOffer& offer : parts.Offers) {
-        out.Offers.push_back({offer.Method, offer.Device, offer.Text, offer.Taken, Marks(FlagText(offer.Text))});
+        out.Offers.push_back({offer.Method, offer.Device, offer.Text, offer.Taken, Marks(FlagSerial(offer.Text))});
     }
     return out;
 }
@@ -80,7 +80,8 @@ ExportRecord BuildExport(const ExportEntry& entry, const AttributeBytes& raw, co
     if (raw.empty()) {
         out.Flags = {{FlagKind::Empty, "the collector found nothing"}};
     } else if (entry.FlagsWholeValue) {
-        out.Flags = Marks(FlagText(TextBeforeZero(raw)));
+        const std::string_view text = TextBeforeZero(raw);
+        out.Flags = Marks(entry.Collector == ExportCollector::DriveSerial ? FlagSerial(text) : FlagText(text));
     }
     if (entry.Binding) out.Judgement = BindingVerdict(out);
     return out;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "report/Firmware.h"
 #include "report/ReportText.h"
 #include "report/Screen.h"
 #include "support/ExportTable.h"
@@ -115,6 +116,20 @@ Basis DriveBasis(const ExportRecord& entry) {
     return basis;
 }
 
+// The properties that carry the firmware's version, when the digest holds any: updating the
+// firmware changes it.
+void AddFirmwareGround(const ExportRecord& entry, std::vector<VerdictGround>& grounds) {
+    std::string className;
+    std::vector<NamedValue> values;
+    for (const PropertyRecord& part : entry.Parts.Properties) {
+        className = part.Class;
+        values.push_back({part.Name, part.Value});
+    }
+    std::string names;
+    for (const std::string& name : FirmwareVersionParts(className, values)) names += (names.empty() ? "" : ", ") + name;
+    if (!names.empty()) grounds.push_back({names, std::nullopt, std::string(FirmwareVersionReason), {}, {}, false});
+}
+
 // A value without parts: the export's own flags.
 Basis ValueBasis(const ExportRecord& entry) {
     Basis basis;
@@ -173,9 +188,12 @@ Verdict BindingVerdict(const ExportRecord& entry) {
         basis = ValueBasis(entry);
     }
     if (!basis.Volatile.empty()) return {Volatile, std::move(basis.Volatile)};
-    if (basis.AllShared) return {Shared, std::move(basis.Shared)};
-    Verdict verdict{Stable, std::move(basis.Parts)};
-    for (VerdictGround& ground : basis.Virtual) verdict.Grounds.push_back(std::move(ground));
+    Verdict verdict{Shared, std::move(basis.Shared)};
+    if (!basis.AllShared) {
+        verdict = {Stable, std::move(basis.Parts)};
+        for (VerdictGround& ground : basis.Virtual) verdict.Grounds.push_back(std::move(ground));
+    }
+    AddFirmwareGround(entry, verdict.Grounds);
     return verdict;
 }
 

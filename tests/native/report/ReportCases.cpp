@@ -20,7 +20,7 @@ Bytes SetProperty(std::vector<PropertyRecord>& parts, std::string_view property,
     for (PropertyRecord& part : parts) {
         if (part.Name == property) {
             part.Value = value;
-            part.Flags = Marks(FlagText(value));
+            part.Flags = Marks(FlagProperty(part.Name, value));
         }
         const std::string text = part.Value.value_or("");
         raw.insert(raw.end(), text.begin(), text.end());
@@ -34,6 +34,25 @@ Bytes AdapterBytes(const std::vector<AdapterRecord>& parts) {
     return raw;
 }
 
+// A VPN connected: its adapter joins the list and the local address is the tunnel's.
+void AddAdapter(Report& r) {
+    PartList parts = Entry(r, "GetBindingMacAddress").Parts;
+    AdapterRecord added = AdapterRecords({{{6, {0x02, 0xFF, 0x0A, 0x1B, 0x2C, 0x3D, 0, 0}}, 6, "TAP-Windows Adapter V9"}})[0];
+    added.Position = static_cast<long long>(parts.Adapters.size());
+    parts.Adapters.push_back(added);
+    const Bytes raw = AdapterBytes(parts.Adapters);
+    Entry(r, "GetBindingMacAddress") = Rebuilt("GetBindingMacAddress", raw, parts);
+    Entry(r, "GetDisplayLocalIpV4") = Rebuilt("GetDisplayLocalIpV4", Of("10.8.0.6"));
+}
+
+void UpdateFirmware(Report& r) {
+    SetProperties(r, "GetBindingBios",
+                  {{"Name", "BIOS Date: 08/02/24"},
+                   {"Caption", "BIOS Date: 08/02/24"},
+                   {"Description", "BIOS Date: 08/02/24"},
+                   {"SoftwareElementID", "BIOS Date: 08/02/24"}});
+}
+
 struct Change {
     const char* name;
     void (*apply)(Report&);
@@ -41,18 +60,7 @@ struct Change {
 
 const Change Changes[] = {
     {"base", [](Report&) {}},
-    // A VPN connected: its adapter joins the list and the local address is the tunnel's.
-    {"adapter-added",
-     [](Report& r) {
-         PartList parts = Entry(r, "GetBindingMacAddress").Parts;
-         AdapterRecord added =
-             AdapterRecords({{{6, {0x02, 0xFF, 0x0A, 0x1B, 0x2C, 0x3D, 0, 0}}, 6, "TAP-Windows Adapter V9"}})[0];
-         added.Position = static_cast<long long>(parts.Adapters.size());
-         parts.Adapters.push_back(added);
-         const Bytes raw = AdapterBytes(parts.Adapters);
-         Entry(r, "GetBindingMacAddress") = Rebuilt("GetBindingMacAddress", raw, parts);
-         Entry(r, "GetDisplayLocalIpV4") = Rebuilt("GetDisplayLocalIpV4", Of("10.8.0.6"));
-     }},
+    {"adapter-added", AddAdapter},
     // The first two adapters listed the other way round.
     {"adapters-reordered",
      [](Report& r) {
@@ -63,12 +71,20 @@ const Change Changes[] = {
          const Bytes raw = AdapterBytes(parts.Adapters);
          Entry(r, "GetBindingMacAddress") = Rebuilt("GetBindingMacAddress", raw, parts);
      }},
-    // A firmware update.
+    // A firmware update that only raised the vendor's revision.
     {"property-changed",
      [](Report& r) {
          PartList parts = Entry(r, "GetBindingBios").Parts;
          const Bytes raw = SetProperty(parts.Properties, "Version", "ALASKA - 1072010");
          Entry(r, "GetBindingBios") = Rebuilt("GetBindingBios", raw, parts);
+     }},
+    // A firmware update: the BIOS version text changes, the vendor's revision stays.
+    {"firmware-updated", UpdateFirmware},
+    // Both, as a machine shows them some months later.
+    {"firmware-and-adapter",
+     [](Report& r) {
+         UpdateFirmware(r);
+         AddAdapter(r);
      }},
     // A replaced board whose maker left the serial number unset.
     {"placeholder",
@@ -91,6 +107,21 @@ const Change Changes[] = {
 };
 
 }  // namespace
+
+void SetProperties(Report& report, std::string_view name,
+                   const std::vector<std::pair<std::string, std::string>>& values) {
+    PartList parts = Entry(report, name).Parts;
+    Bytes raw;
+    for (const auto& [property, value] : values) raw = SetProperty(parts.Properties, property, value);
+    Entry(report, name) = Rebuilt(name, raw, parts);
+}
+
+void SetProperties(Json& report, std::string_view name,
+                   const std::vector<std::pair<std::string, std::string>>& values) {
+    Report model = ReadReport(report);
+    SetProperties(model, name, values);
+    report = WriteReport(model);
+}
 
 ExportRecord Built(std::string_view name, const Bytes& raw, const std::optional<Bytes>& written, PartList parts) {
     return BuildExport(*FindExport(name), raw, written, std::move(parts));
