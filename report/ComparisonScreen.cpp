@@ -8,6 +8,23 @@
 namespace vek::report {
 namespace {
 
+// The last place at or before `at` where an escape of the escaped text starts or ends.
+std::size_t EscapeBoundary(std::string_view escaped, std::size_t at) {
+    std::size_t boundary = 0;
+    for (std::size_t i = 0; i < escaped.size() && i <= at;) {
+        boundary = i;
+        i += escaped[i] != '\\' ? 1 : (i + 1 < escaped.size() && escaped[i + 1] == '\\' ? 2 : 4);
+        if (i <= at) boundary = i;
+    }
+    return std::min(boundary, escaped.size());
+}
+
+// At most width characters of the escaped text, cut between escapes; a cut one ends in "...".
+std::string ShortenedEscaped(std::string_view escaped, std::size_t width) {
+    if (escaped.size() <= width) return std::string(escaped);
+    return std::string(escaped.substr(0, EscapeBoundary(escaped, width - 3))) + "...";
+}
+
 // A long value is shown from shortly before the first byte in which it differs from the other
 // report's, so that the difference is on screen.
 void AppendRawLine(std::string& out, const char* label, const std::string& escaped, std::size_t length,
@@ -16,11 +33,12 @@ void AppendRawLine(std::string& out, const char* label, const std::string& escap
     std::string head = std::string("    ").append(label);
     head += Padded(std::string(" ").append(std::to_string(length)).append(" bytes"), 12) + " ";
     const std::size_t room = ScreenWidth - head.size() - 2;
-    std::string shown = Shortened(escaped, room);
+    std::string shown = ShortenedEscaped(escaped, room);
     if (firstDifference != std::string::npos && firstDifference + Context > room && escaped.size() > room) {
         // From a little before the difference, but never leaving room unused at the end.
-        const std::size_t start = std::min(firstDifference - Context, escaped.size() - (room - 3));
-        shown = "..." + Shortened(std::string_view(escaped).substr(start), room - 3);
+        const std::size_t start =
+            EscapeBoundary(escaped, std::min(firstDifference - Context, escaped.size() - (room - 3)));
+        shown = "..." + ShortenedEscaped(std::string_view(escaped).substr(start), room - 3);
     }
     out += head + "\"" + shown + "\"\n";
 }

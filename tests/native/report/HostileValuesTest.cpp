@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "ReportCaseFiles.h"
@@ -152,6 +153,16 @@ TEST(HostileValues, ReachNoTerminalRawAndShowOneFormEverywhere) {
                 << screen;
             EXPECT_NE(screen.find("user name changed from \"plain value\" to " + quoted), std::string::npos)
                 << screen;
+            // The raw lines, however cut, cut between escapes: what they show reads back.
+            std::istringstream lines(screen);
+            for (std::string line; std::getline(lines, line);) {
+                if (line.rfind("    A ", 0) != 0 && line.rfind("    B ", 0) != 0) continue;
+                std::string shown = line.substr(line.find('"') + 1);
+                shown.pop_back();
+                if (shown.rfind("...", 0) == 0) shown.erase(0, 3);
+                if (shown.size() >= 3 && shown.compare(shown.size() - 3, 3, "...") == 0) shown.resize(shown.size() - 3);
+                EXPECT_TRUE(Unescaped(shown).has_value()) << line;
+            }
         }
         // Through the program's command, files in and the vote out.
         const CompareRun run = RunCompareCommand({"--compare", before, path, "--policy", "any"});
