@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "report/HostBindings.h"
 #include "report/JsonFields.h"
 #include "report/ReportFiles.h"
 #include "report/Screen.h"
@@ -12,6 +13,8 @@
 
 namespace vek::report {
 namespace {
+
+static_assert(MaximumWeight == VEK_WEIGHT_MAX, "the report's policies weigh as the hosts' do");
 
 
 bool IsBindingName(const std::string& name) {
