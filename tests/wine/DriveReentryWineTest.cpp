@@ -59,9 +59,9 @@ TEST(DriveSerialFromInsideItsMessageBox, ReturnsAtOnceWithTheBufferUntouched) {
     DeleteFileA(resultPath.c_str());
 
     const DWORD start = GetTickCount();
-    const vek::tools::ChildRun desktop =
-        vek::tools::RunChild("explorer.exe", {"/desktop=VekDriveReentry,640x480,null", Directory() + BoxProgram, resultPath},
-                             {.TimeLimitMs = WaitMs});
+    const vek::tools::ChildRun desktop = vek::tools::RunChild(
+        "explorer.exe", {"/desktop=VekDriveReentry,640x480,null", Directory() + BoxProgram, resultPath},
+        {.TimeLimitMs = WaitMs});
     ASSERT_TRUE(desktop.Ran || desktop.TimedOut) << "explorer.exe did not start: error " << desktop.Error;
     // The desktop's process may return before the program does: wait for the last line too.
     std::map<std::string, std::string> results = ReadResults(resultPath);

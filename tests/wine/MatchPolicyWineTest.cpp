@@ -132,7 +132,8 @@ TEST_F(MatchPolicyUnderWine, EachPolicyVotesOnOneBindingChangedAtATime) {
                 current[changed].Digest[0] ^= 0x5A;
             }
             for (const auto& p : policies) {
-                SCOPED_TRACE(std::string(p.name) + ", " + BindingExports[changed]->Name + (lost ? " lost" : " changed"));
+                SCOPED_TRACE(std::string(p.name) + ", " + BindingExports[changed]->Name +
+                             (lost ? " lost" : " changed"));
                 VekMatchResult result{};
                 const int decision =
                     VekMatchDigests(stored_.data(), current.data(), VEK_BINDING_COUNT, &p.policy, &result);

@@ -219,9 +219,9 @@ std::optional<std::vector<std::wstring>> WmicColumn(const wchar_t* className, co
                                                     std::string& failure) {
     // The names are ASCII.
     const std::string name(className, className + std::wcslen(className));
-    const vek::tools::ChildRun run = vek::tools::RunChild(
-        "wmic.exe", {"path", name, "get", std::string(property.begin(), property.end())},
-        {.TimeLimitMs = 60000, .MergeStandardError = true});
+    const vek::tools::ChildRun run =
+        vek::tools::RunChild("wmic.exe", {"path", name, "get", std::string(property.begin(), property.end())},
+                             {.TimeLimitMs = 60000, .MergeStandardError = true});
     if (run.TimedOut) failure = "wmic.exe did not end";
     if (!run.Ran && !run.TimedOut) failure = "wmic.exe could not be started";
     if (!run.Ran || run.ExitCode != 0) return std::nullopt;

@@ -36,8 +36,7 @@ constexpr DWORD PollMs = 10;
 
 }  // namespace
 
-ChildRun RunChild(const std::string& program, const std::vector<std::string>& arguments,
-                  const ChildOptions& options) {
+ChildRun RunChild(const std::string& program, const std::vector<std::string>& arguments, const ChildOptions& options) {
     SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
     KernelHandle reading, writing;
     if (!CreatePipe(reading.receive(), writing.receive(), &inheritable, 0)) return Failed();

@@ -20,6 +20,7 @@
 #include "fakes/FakeInstallationPlatform.h"
 #include "fakes/FakeNetworkPlatform.h"
 #include "fakes/FakeProcessorPlatform.h"
+#include "fakes/FakeRegistryPlatform.h"
 #include "fakes/FakeWmiPlatform.h"
 #include "fakes/TestBytes.h"
 #include "native/drive/DriveTestDevices.h"
@@ -36,24 +37,26 @@ const std::map<std::string_view, ExportFunction> Exports = {VEK_EXPORT_TABLE(VEK
 
 // A machine on which every collector finds a value of its own: every BIOS and baseboard
 // property of the one WMI object differs, and so does every other answer. Scripted afresh for
-// each collection: the registry's answers are consumed.
+// each collection.
 void ScriptMachineWithEveryValue() {
     fake::ResetInstallation();
     fake::ResetWmi();
     fake::ResetNetwork();
     fake::ResetProcessor();
+    fake::ResetRegistry();
     fake::ResetDriveQuery();
     fake::InstallationPlatform& installation = fake::Installation();
     installation.userNameBytes = std::string("vekuser") + '\0';
     installation.userNameCount = 8;
     installation.computerNameBytes = "VEKHOST";
     installation.computerNameCount = 7;
-    installation.answers = {{234, {}, 24}, {0, test::Bytes(std::string("00330-80000-00000-AA123") + '\0'), 24}};
+    const std::string productIdKey = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
+    fake::Registry().keys[productIdKey]["ProductId"] = fake::Text("00330-80000-00000-AA123");
     installation.displayDeviceId = "PCI\\VEN_10DE&DEV_1C82";
 
     fake::WmiObject object;
-    for (const char16_t* name : {u"BuildNumber", u"Caption", u"CodeSet", u"Manufacturer", u"Model", u"Name",
-                                 u"Product", u"SerialNumber", u"SoftwareElementID", u"Version"}) {
+    for (const char16_t* name : {u"BuildNumber", u"Caption", u"CodeSet", u"Manufacturer", u"Model", u"Name", u"Product",
+                                 u"SerialNumber", u"SoftwareElementID", u"Version"}) {
         object.Values[name] = fake::StringValue(std::u16string(u"value of ") + name);
     }
     fake::Wmi().Objects.push_back(object);
@@ -68,8 +71,9 @@ void ScriptMachineWithEveryValue() {
     processor.leaves[0] = {0x1, 0x74736554, 0x5958726F, 0x646E6556};
     processor.leaves[1] = {0x00A50B72, 0x12340C05, 0, 0};
     processor.leaves[0x80000000] = {0x80000000, 0, 0, 0};
-    processor.values["CP 4000"] = fake::Qword(0x511F0011);
-    processor.values["ProcessorNameString"] = fake::Text("Made-up ARM64 CPU");
+    auto& processorZero = fake::Registry().keys["HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0"];
+    processorZero["CP 4000"] = fake::Qword(0x511F0011);
+    processorZero["ProcessorNameString"] = fake::Text("Made-up ARM64 CPU");
 
     fake::Device& drive = fake::DriveQuery().devices[test::DrivePath(0)];
     drive.smartIdentify = test::IdentifyWithSerial("SMART0001");
