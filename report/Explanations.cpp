@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "report/Firmware.h"
 #include "report/JsonFields.h"
 #include "report/ReportText.h"
 #include "support/ExportTable.h"
@@ -180,6 +181,13 @@ std::string PropertyValue(const Json* part) {
     return Quoted(*value) + (HasFlag(*part, "placeholder") ? " (placeholder)" : "");
 }
 
+std::optional<std::string> RawValue(const std::map<PropertyKey, const Json*>& properties, const PropertyKey& key) {
+    const auto found = properties.find(key);
+    return found == properties.end() ? std::nullopt : TextField(*found->second, "value");
+}
+
+std::string FirmwareVersion(const std::optional<std::string>& value) { return value ? Quoted(*value) : "nothing"; }
+
 std::optional<Explanation> ExplainProperties(const Json& a, const Json& b) {
     const auto inA = Properties(a);
     const auto inB = Properties(b);
@@ -192,7 +200,7 @@ std::optional<Explanation> ExplainProperties(const Json& a, const Json& b) {
     }
 
     Explanation out;
-    std::vector<std::string> changed;
+    std::vector<PropertyChange> changes;
     if (objectsA != objectsB) {
         out.Details.push_back(className + ": " + std::to_string(objectsB) + " object(s) instead of " +
                               std::to_string(objectsA));
@@ -212,13 +220,19 @@ std::optional<Explanation> ExplainProperties(const Json& a, const Json& b) {
         const std::string where =
             (std::max(objectsA, objectsB) > 1 ? "object " + std::to_string(key.Object) + " " : "");
         out.Details.push_back(where + key.Name + " changed from " + before + " to " + after);
-        changed.push_back(key.Name);
+        changes.push_back({key.Name, RawValue(inA, key), RawValue(inB, key)});
     }
-    if (!changed.empty()) {
-        const std::string what = changed.size() == 1
+    if (const auto update = objectsA == objectsB ? FirmwareUpdate(className, changes) : std::nullopt) {
+        out.Summary =
+            "firmware updated from " + FirmwareVersion(update->Before) + " to " + FirmwareVersion(update->After);
+        out.Details.insert(out.Details.begin(), out.Summary);
+        return out;
+    }
+    if (!changes.empty()) {
+        const std::string what = changes.size() == 1
                                      ? out.Details.back()
-                                     : changed[0] + " and " + std::to_string(changed.size() - 1) + " more propert" +
-                                           (changed.size() == 2 ? "y" : "ies") + " changed";
+                                     : changes[0].Name + " and " + std::to_string(changes.size() - 1) +
+                                           " more propert" + (changes.size() == 2 ? "y" : "ies") + " changed";
         out.Summary += (out.Summary.empty() ? "" : ", ") + what;
     }
     if (out.Details.empty()) return std::nullopt;

@@ -39,9 +39,15 @@ struct Flag {
     bool operator==(const Flag&) const = default;
 };
 
-enum class Match { Exact, Contains, Prefix };
+// How a rule's pattern meets a value; every way ignores ASCII case and surrounding white space.
+//   Exact     the whole value, also without regard to spaces, underscores and dots, or to one
+//             stray mark before it ("Default_string", "To be filled by O.E.M", "'None")
+//   Word      the pattern as whole words: no letter or digit right before or after it, so that
+//             "KVM" does not match inside a part number
+//   Contains  anywhere, for names that no ordinary word holds ("VirtualBox")
+//   Prefix    the value's start (a device id's vendor)
+enum class Match { Exact, Word, Contains, Prefix };
 
-// A rule over a text, compared without regard to ASCII case and surrounding white space.
 struct TextRule {
     Match How;
     std::string_view Pattern;
@@ -60,10 +66,18 @@ struct AddressRule {
 std::span<const TextRule> TextRules();
 std::span<const AddressRule> AddressRules();
 
-// Flags of a text value (a WMI property, a drive serial, a device id, an adapter's
-// description). An empty or blank text is Empty and nothing else. Each rule adds at most one
-// flag; so does each shape rule (all zeros, one repeated character, a run of F).
+// Flags of a text value (a WMI property, a device id, an adapter's description). An empty or
+// blank text is Empty and nothing else. Each rule adds at most one flag; so does each shape
+// rule (all zeros, one repeated character, a run of F, a revision template never filled in, a
+// field's own name).
 std::vector<Flag> FlagText(std::string_view text);
+
+// A serial number's flags: FlagText's, and one character alone is a filler (a version or
+// revision of one character is real).
+std::vector<Flag> FlagSerial(std::string_view text);
+
+// A WMI property's flags: FlagSerial's for a serial number, FlagText's for the others.
+std::vector<Flag> FlagProperty(std::string_view name, std::string_view value);
 
 // Flags of a hardware address of `address.size()` bytes (6 for Ethernet).
 std::vector<Flag> FlagAddress(std::span<const std::uint8_t> address);

@@ -56,7 +56,7 @@ Json PropertyPartsJson(const PropertyParts& parts, std::string_view className) {
         if (!part.Null) {
             const std::string value = Utf8FromUtf16(part.Value);
             entry["value"] = value;
-            entry["flags"] = FlagsJson(FlagText(value));
+            entry["flags"] = FlagsJson(FlagProperty(Utf8FromUtf16(name), value));
         }
         out.push_back(std::move(entry));
     }
@@ -95,7 +95,7 @@ Json DrivePartsJson(const DriveSerialParts& parts) {
                        {"device", offer.Device},
                        {"text", report::Escaped(offer.Text)},
                        {"accepted", offer.Taken},
-                       {"flags", FlagsJson(FlagText(offer.Text))}});
+                       {"flags", FlagsJson(FlagSerial(offer.Text))}});
     }
     return out;
 }
@@ -106,7 +106,8 @@ Json ExportJson(const ExportEntry& entry, const AttributeBytes& raw, const std::
     if (raw.empty()) {
         flags = FlagsJson({{FlagKind::Empty, "the collector found nothing"}});
     } else if (entry.FlagsWholeValue) {
-        flags = FlagsJson(FlagText(TextBeforeZero(raw)));
+        const std::string_view text = TextBeforeZero(raw);
+        flags = FlagsJson(entry.Collector == ExportCollector::DriveSerial ? FlagSerial(text) : FlagText(text));
     }
     CollectPartFlags(parts, flags);
     Json out = {{"ordinal", entry.Ordinal},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "report/Firmware.h"
 #include "report/JsonFields.h"
 #include "report/ReportText.h"
 #include "report/Screen.h"
@@ -143,6 +144,20 @@ Basis DriveBasis(const Json& entry) {
     return basis;
 }
 
+// The properties that carry the firmware's version, when the digest holds any: updating the
+// firmware changes it.
+void AddFirmwareGround(const Json& entry, std::vector<VerdictGround>& grounds) {
+    std::string className;
+    std::vector<NamedValue> values;
+    for (const Json* part : Parts(entry, "property")) {
+        className = TextOf(*part, "class");
+        values.push_back({TextOf(*part, "name"), TextField(*part, "value")});
+    }
+    std::string names;
+    for (const std::string& name : FirmwareVersionParts(className, values)) names += (names.empty() ? "" : ", ") + name;
+    if (!names.empty()) grounds.push_back({names, "", std::string(FirmwareVersionReason)});
+}
+
 // A value without parts: the export's own flags, those without a part.
 Basis ValueBasis(const Json& entry) {
     Basis basis;
@@ -200,9 +215,12 @@ Verdict BindingVerdict(const Json& entry) {
         basis = ValueBasis(entry);
     }
     if (!basis.Volatile.empty()) return {Volatile, std::move(basis.Volatile)};
-    if (basis.AllShared) return {Shared, std::move(basis.Shared)};
-    Verdict verdict{Stable, std::move(basis.Parts)};
-    for (VerdictGround& ground : basis.Virtual) verdict.Grounds.push_back(std::move(ground));
+    Verdict verdict{Shared, std::move(basis.Shared)};
+    if (!basis.AllShared) {
+        verdict = {Stable, std::move(basis.Parts)};
+        for (VerdictGround& ground : basis.Virtual) verdict.Grounds.push_back(std::move(ground));
+    }
+    AddFirmwareGround(entry, verdict.Grounds);
     return verdict;
 }
 

@@ -71,10 +71,21 @@ TEST(CompareReportFiles, NamesWhatChangedFromTheParts) {
         {"base.json", "adapters-reordered.json", 1,
          "7 of 8 bindings equal; GetBindingMacAddress differs: the same adapters in another order",
          "    the same adapters in another order; now 00-E0-4C-68-00-01, 3C-7C-3F-12-34-56"},
+        // Only properties that carry the firmware's version changed: a firmware update, named
+        // by the version text when it changed and by the vendor's revision when only that did.
         {"base.json", "property-changed.json", 1,
-         "7 of 8 bindings equal; GetBindingBios differs: Version changed from \"ALASKA - 1072009\" to \"ALASKA - "
+         "7 of 8 bindings equal; GetBindingBios differs: firmware updated from \"ALASKA - 1072009\" to \"ALASKA - "
          "1072010\"",
          "    B   124 bytes   \"...gatrends Inc.BIOS Date: 03/14/23PF3ABCDEBIOS Date: 03/14/23ALASKA - 1072010\"\n"},
+        {"base.json", "firmware-updated.json", 1,
+         "7 of 8 bindings equal; GetBindingBios differs: firmware updated from \"BIOS Date: 03/14/23\" to \"BIOS "
+         "Date: 08/02/24\"",
+         "    Caption changed from \"BIOS Date: 03/14/23\" to \"BIOS Date: 08/02/24\"\n"},
+        {"base.json", "firmware-and-adapter.json", 1,
+         "6 of 8 bindings equal; GetBindingBios differs: firmware updated from \"BIOS Date: 03/14/23\" to \"BIOS "
+         "Date: 08/02/24\"; GetBindingMacAddress differs: adapter added (locally administered address, comes and "
+         "goes)",
+         "    firmware updated from \"BIOS Date: 03/14/23\" to \"BIOS Date: 08/02/24\"\n"},
         {"base.json", "placeholder.json", 1,
          "7 of 8 bindings equal; GetBindingMotherBoard differs: SerialNumber changed from \"M80-C4001234567\" to "
          "\"To be filled by O.E.M.\" (placeholder)",
@@ -197,6 +208,30 @@ TEST(CompareReports, TellsASecondAdapterWithTheSameWordFromTheFirst) {
     EXPECT_EQ(SummaryLine(CompareReports(a, b)), "7 of 8 bindings equal; GetBindingMacAddress differs: adapter added");
     EXPECT_EQ(SummaryLine(CompareReports(b, a)),
               "7 of 8 bindings equal; GetBindingMacAddress differs: adapter removed");
+}
+
+// A firmware update changes only the properties that carry its version; another property
+// changed beside them is no firmware update, nor is a changed board revision.
+TEST(CompareReports, CallsAChangeAFirmwareUpdateOnlyWhenOnlyVersionPropertiesChanged) {
+    const Json a = ReadFixture("base.json");
+    const struct {
+        const char* name;
+        const char* export_;
+        const char* property;
+        const char* value;
+        const char* summary;
+    } cases[] = {
+        {"and a new serial number", "GetBindingBios", "SerialNumber", "PF3XYZ12",
+         "GetBindingBios differs: Caption and 4 more properties changed"},
+        {"a board revision", "GetBindingMotherBoard", "Version", "Rev 1.02",
+         "GetBindingMotherBoard differs: Version changed from \"Rev X.0x\" (placeholder) to \"Rev 1.02\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json b = std::string(c.export_) == "GetBindingBios" ? cases::Case("firmware-updated") : a;
+        cases::SetProperties(b, c.export_, {{c.property, c.value}});
+        EXPECT_EQ(SummaryLine(CompareReports(a, b)), std::string("7 of 8 bindings equal; ") + c.summary);
+    }
 }
 
 TEST(CompareReports, CountsAnExportMissingFromOneReportAsDiffering) {

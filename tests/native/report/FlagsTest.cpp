@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -45,14 +46,13 @@ TEST(FlagText, MarksPlaceholdersVirtualMachinesAndBlanks) {
         {"Hyper-V Virtual Ethernet Adapter", {Virtual}},
         // What Wine's firmware tables give (the BIOS serial of `make run`) and other firmware
         // that nobody filled in.
-        {"0", {Placeholder}},
         {"00", {Placeholder}},
-        {"X", {Placeholder}},
         {"Default System BIOS", {Placeholder}},
         {"Type2 - Board Serial Number", {Placeholder}},
         // The boards, firmware and devices that hypervisors give their guests.
         {"440BX Desktop Reference Platform", {Virtual}},
         {"Standard PC (Q35 + ICH9, 2009)", {Virtual}},
+        {"Rev X.0x", {Placeholder}},
         {"VBOX   - 1", {Virtual}},
         {"EFI Development Kit II / OVMF", {Virtual}},
         {"PCI\\VEN_1414&DEV_5353&SUBSYS_00000000&REV_00", {Virtual}},
@@ -77,6 +77,111 @@ TEST(FlagText, MarksPlaceholdersVirtualMachinesAndBlanks) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(Kinds(FlagText(c.text)), c.kinds);
     }
+}
+
+bool HasKind(const std::vector<Flag>& flags, FlagKind kind) {
+    return std::any_of(flags.begin(), flags.end(), [&](const Flag& flag) { return flag.Kind == kind; });
+}
+
+// Per rule, values as real firmware gives them, each beside the near-miss that must not get
+// the flag: a real board, model or revision that looks like it.
+struct RuleCase {
+    const char* rule;
+    const char* flagged;
+    const char* nearMiss;
+};
+
+void ExpectRuleCases(FlagKind kind, std::span<const RuleCase> cases) {
+    for (const RuleCase& c : cases) {
+        SCOPED_TRACE(std::string(c.rule) + ": \"" + c.flagged + "\" against \"" + c.nearMiss + "\"");
+        EXPECT_TRUE(HasKind(FlagText(c.flagged), kind));
+        EXPECT_FALSE(HasKind(FlagText(c.nearMiss), kind));
+    }
+}
+
+// Short hypervisor names are whole words or exact values: part numbers and product families
+// hold the same letters.
+TEST(FlagText, MatchesHypervisorNamesAsWholeWords) {
+    const RuleCase cases[] = {
+        {"KVM", "KVM", "0KVMH4"},
+        {"KVM", "KVM Virtual Machine", "SKVM2A01"},
+        {"Xen", "Xen", "Xenia 14"},
+        {"Xen", "Xen - 0", "XENON 15 PRO"},
+        {"QEMU", "rel-1.16.3-0-ga6ed6b701f0a-prebuilt.qemu.org", "QEMUX1"},
+        {"Bochs", "BOCHS  - 1", "BOCHSTEC Inc."},
+        {"VBOX", "VBOX   - 1", "EVBOX-2"},
+        {"OVMF", "EFI Development Kit II / OVMF", "OVMFX"},
+        {"Wine", "The Wine Project", "Twinead Corp."},
+        // VirtualBox's board maker also makes real servers: the product tells its guests.
+        {"VirtualBox", "VirtualBox", "Oracle Corporation"},
+    };
+    ExpectRuleCases(Virtual, cases);
+}
+
+// QEMU's machine types and the names its management stacks write into their guests' boards.
+TEST(FlagText, MarksTheMachineTypesAndStacksOfQemuGuests) {
+    const RuleCase cases[] = {
+        {"i440FX machine", "Standard PC (i440FX + PIIX, 1996)", "Standard PC"},
+        {"Q35 machine", "Standard PC (Q35 + ICH9, 2009)", "DQ35JO"},
+        {"a distribution's Q35 machine", "RHEL-8.6.0 PC (Q35 + ICH9, 2009)", "Q35 Express"},
+        {"a distribution's Q35 machine", "Ubuntu 22.04 PC (Q35 + ICH9, 2009)", "ICH9R"},
+        {"i440FX machine name", "pc-i440fx-8.2", "i440FX"},
+        {"Q35 machine name", "pc-q35-7.2", "PC-Q3500"},
+        {"a distribution's machine name", "pc-q35-rhel8.6.0", "pcq35"},
+        {"Red Hat's builds", "Red Hat", "Red Hatch Systems"},
+        {"LXD", "Canonical Ltd.", "Canonical"},
+        {"LXD", "LXD", "LXD-2400"},
+        {"Incus", "LinuxContainers", "Linux Containers Appliance 2"},
+        {"Incus", "Incus", "Incus Board 3"},
+        {"Nutanix AHV", "AHV", "AHV-2"},
+        {"oVirt", "oVirt Node", "oVirtual"},
+    };
+    ExpectRuleCases(Virtual, cases);
+}
+
+// Templates that nobody filled in, and the known defaults as firmware gets them slightly wrong.
+TEST(FlagText, MarksTemplatesAndNearMissesOfTheKnownDefaults) {
+    const RuleCase cases[] = {
+        {"revision template", "x.x", "1.0"},
+        {"revision template", "Rev X.0x", "Rev 1.02"},
+        {"revision template", "Rev 1.xx", "Rev A"},
+        {"revision template", "1.XX", "X570"},
+        {"revision template", "REV:1.0X", "0x1F"},
+        {"a field's name", "Base Board Version", "Base Board"},
+        {"a field's name", "System Serial Number", "SN-1234-5678"},
+        {"a field's name", "Chassis Manufacture", "Chassis 3"},
+        {"a field's name", "BaseBoard_SerialNumber", "Board 1.0"},
+        {"TBD", "TBD", "TBD-47"},
+        {"TBD", "T.B.D.", "TBD1234"},
+        {"template macro", "$(DEFAULT_STRING)", "$100"},
+        {"missing final dot", "To be filled by O.E.M", "To be filled"},
+        {"a stray mark before it", "`To be filled by O.E.M.", "xTo be filled by O.E.M."},
+        {"another case", "DEFAULT STRING", "Default string 2"},
+        {"underscores for spaces", "Default_string", "Default-strings"},
+        {"underscores for spaces", "Not_Specified", "Not Specified Yet"},
+    };
+    ExpectRuleCases(Placeholder, cases);
+}
+
+// One character is a filler where a serial number belongs; a version or a revision of one
+// character is real.
+TEST(FlagProperty, MarksOneCharacterAsAFillerOnlyInASerialNumber) {
+    const struct {
+        const char* property;
+        const char* value;
+        bool placeholder;
+    } cases[] = {
+        {"SerialNumber", "X", true}, {"SerialNumber", "1", true}, {"SerialNumber", "XY12", false},
+        {"Version", "1", false},     {"Version", "A", false},     {"Version", "x.x", true},
+        {"Product", "X", false},     {"Version", "0", false},     {"SerialNumber", "0", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.property) + " \"" + c.value + "\"");
+        EXPECT_EQ(HasKind(FlagProperty(c.property, c.value), Placeholder), c.placeholder);
+    }
+    // A drive's serial is a serial number too.
+    EXPECT_TRUE(HasKind(FlagSerial("X"), Placeholder));
+    EXPECT_FALSE(HasKind(FlagText("X"), Placeholder));
 }
 
 TEST(FlagText, GivesTheReasonOfEachRuleThatMatches) {

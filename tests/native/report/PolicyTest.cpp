@@ -235,6 +235,51 @@ TEST(VotePolicy, AgreesWithTheHostsMatchFunction) {
     EXPECT_GT(rejected, 50);
 }
 
+// The BIOS digest changes with every firmware update, which about a quarter of machines get
+// between two probes: the recommended policy keeps a machine after one together with another
+// common change, an adapter added, and turns it away after a third.
+TEST(RecommendedPolicy, AcceptsAFirmwareUpdateTogetherWithAnAddedAdapter) {
+    const Json base = cases::Base();
+    const Json updated = cases::Case("firmware-and-adapter");
+    Json replacedDrive = updated;
+    Entry(replacedDrive, Drive)["written"]["hex"] = std::string(64, 'd');
+    const struct {
+        const char* name;
+        const Json* current;
+        int decision;
+        unsigned matched;
+    } cases[] = {
+        {"firmware updated, adapter added", &updated, VEK_MATCH_ACCEPTED,
+         VEK_BINDING_BIT(VEK_BINDING_HARD_DRIVE) | VEK_BINDING_BIT(VEK_BINDING_MOTHER_BOARD) |
+             VEK_BINDING_BIT(VEK_BINDING_WINDOWS)},
+        {"and the drive replaced", &replacedDrive, VEK_MATCH_REJECTED,
+         VEK_BINDING_BIT(VEK_BINDING_MOTHER_BOARD) | VEK_BINDING_BIT(VEK_BINDING_WINDOWS)},
+    };
+    const auto stored = HostDigests(base);
+    VekMatchPolicy policy{};
+    ASSERT_EQ(VekRecommendedPolicy(stored.data(), stored.size(), &policy), 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto current = HostDigests(*c.current);
+        VekMatchResult result{};
+        EXPECT_EQ(VekMatchDigests(stored.data(), current.data(), current.size(), &policy, &result), c.decision);
+        EXPECT_EQ(result.Counted, static_cast<unsigned>(VEK_MACHINE_BINDINGS));
+        EXPECT_EQ(result.Matched, c.matched);
+        EXPECT_EQ(result.Needed, 3u);
+    }
+    // The same policy on the command line: most of the machine's bindings.
+    const CompareRun run = RunCompareCommand({"--compare", Fixture("base.json"), Fixture("firmware-and-adapter.json"),
+                                              "--policy", "most", "--bindings",
+                                              "GetBindingBios,GetBindingHardDrive,GetBindingMacAddress,"
+                                              "GetBindingMotherBoard,GetBindingWindows"});
+    EXPECT_EQ(run.Status, 0) << run.Output << run.Error;
+    EXPECT_NE(run.Output.find("differs: firmware updated from \"BIOS Date: 03/14/23\" to \"BIOS "
+                              "Date: 08/02/24\"\n"),
+              std::string::npos)
+        << run.Output;
+    EXPECT_NE(run.Output.find("\naccepted: 3 of 5 counted equal, 3 needed\n"), std::string::npos) << run.Output;
+}
+
 TEST(ReadPolicy, RefusesWhatItCannotReadInOneLine) {
     const struct {
         const char* name;

@@ -35,7 +35,7 @@ Bytes SetProperty(Json& parts, std::string_view property, const std::string& val
     for (Json& part : parts) {
         if (part["name"] == property) {
             part["value"] = value;
-            part["flags"] = FlagsJson(FlagText(value));
+            part["flags"] = FlagsJson(FlagProperty(std::string(property), value));
         }
         const auto text = TextOf(part, "value");
         raw.insert(raw.end(), text.begin(), text.end());
@@ -52,6 +52,24 @@ Bytes AdapterBytes(const Json& parts) {
     return raw;
 }
 
+// A VPN connected: its adapter joins the list and the local address is the tunnel's.
+void AddAdapter(Json& r) {
+    Json parts = PartsOf(r, "GetBindingMacAddress");
+    Json added = AdapterPartsJson({{{6, {0x02, 0xFF, 0x0A, 0x1B, 0x2C, 0x3D, 0, 0}}, 6, "TAP-Windows Adapter V9"}});
+    added[0]["position"] = parts.size();
+    parts.push_back(added[0]);
+    Rewrite(r, "GetBindingMacAddress", AdapterBytes(parts), parts);
+    Rewrite(r, "GetDisplayLocalIpV4", Of("10.8.0.6"), Json::array());
+}
+
+void UpdateFirmware(Json& r) {
+    SetProperties(r, "GetBindingBios",
+                  {{"Name", "BIOS Date: 08/02/24"},
+                   {"Caption", "BIOS Date: 08/02/24"},
+                   {"Description", "BIOS Date: 08/02/24"},
+                   {"SoftwareElementID", "BIOS Date: 08/02/24"}});
+}
+
 struct Change {
     const char* name;
     void (*apply)(Json&);
@@ -59,17 +77,7 @@ struct Change {
 
 const Change Changes[] = {
     {"base", [](Json&) {}},
-    // A VPN connected: its adapter joins the list and the local address is the tunnel's.
-    {"adapter-added",
-     [](Json& r) {
-         Json parts = PartsOf(r, "GetBindingMacAddress");
-         Json added =
-             AdapterPartsJson({{{6, {0x02, 0xFF, 0x0A, 0x1B, 0x2C, 0x3D, 0, 0}}, 6, "TAP-Windows Adapter V9"}});
-         added[0]["position"] = parts.size();
-         parts.push_back(added[0]);
-         Rewrite(r, "GetBindingMacAddress", AdapterBytes(parts), parts);
-         Rewrite(r, "GetDisplayLocalIpV4", Of("10.8.0.6"), Json::array());
-     }},
+    {"adapter-added", AddAdapter},
     // The first two adapters listed the other way round.
     {"adapters-reordered",
      [](Json& r) {
@@ -79,12 +87,20 @@ const Change Changes[] = {
          parts[1]["position"] = 1;
          Rewrite(r, "GetBindingMacAddress", AdapterBytes(parts), parts);
      }},
-    // A firmware update.
+    // A firmware update that only raised the vendor's revision.
     {"property-changed",
      [](Json& r) {
          Json parts = PartsOf(r, "GetBindingBios");
          const Bytes raw = SetProperty(parts, "Version", "ALASKA - 1072010");
          Rewrite(r, "GetBindingBios", raw, parts);
+     }},
+    // A firmware update: the BIOS version text changes, the vendor's revision stays.
+    {"firmware-updated", UpdateFirmware},
+    // Both, as a machine shows them some months later.
+    {"firmware-and-adapter",
+     [](Json& r) {
+         UpdateFirmware(r);
+         AddAdapter(r);
      }},
     // A replaced board whose maker left the serial number unset.
     {"placeholder",
@@ -107,6 +123,14 @@ const Change Changes[] = {
 };
 
 }  // namespace
+
+void SetProperties(Json& report, std::string_view name,
+                   const std::vector<std::pair<std::string, std::string>>& values) {
+    Json parts = PartsOf(report, name);
+    Bytes raw;
+    for (const auto& [property, value] : values) raw = SetProperty(parts, property, value);
+    Rewrite(report, name, raw, parts);
+}
 
 Json& Entry(Json& report, std::string_view name) {
     for (Json& entry : report["exports"]) {

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "report/ReportFormat.h"
@@ -17,8 +18,8 @@ namespace vek::report::cases {
 Json Base();
 
 // The base report with the changes of the named case: "base", "adapter-added",
-// "adapters-reordered", "property-changed", "placeholder", "drive-other-method",
-// "future-version".
+// "adapters-reordered", "property-changed", "firmware-updated", "firmware-and-adapter",
+// "placeholder", "drive-other-method", "future-version".
 Json Case(std::string_view name);
 
 std::vector<std::string> Names();
@@ -28,6 +29,10 @@ std::string FileText(std::string_view name);
 
 // Writes the case's file into folder and returns its path, folder/<name>.json.
 std::string WriteFile(const std::string& folder, std::string_view name);
+
+// The WMI properties of the named export set to new values, its entry rebuilt as the program
+// writes it.
+void SetProperties(Json& report, std::string_view name, const std::vector<std::pair<std::string, std::string>>& values);
 
 // The named export's entry in the report, to change for a case.
 Json& Entry(Json& report, std::string_view name);

@@ -69,6 +69,18 @@ TEST(ExportJson, FlagsAnEmptyValueAndAWholeValueThatIsAPlaceholder) {
     const Json serial = ExportJson(Export("GetBindingHardDrive"), Of("00000000"), Digest(Of("00000000")));
     ASSERT_EQ(serial["flags"].size(), 1u);
     EXPECT_EQ(serial["flags"][0]["flag"], "placeholder");
+    // One character is a filler only where a serial number belongs: the drive's, as a whole
+    // value and as each drive's offer, and a WMI SerialNumber, not a board's revision.
+    const Json drive = ExportJson(Export("GetBindingHardDrive"), Of("X"), Digest(Of("X")));
+    ASSERT_EQ(drive["flags"].size(), 1u);
+    EXPECT_EQ(drive["flags"][0]["flag"], "placeholder");
+    DriveSerialParts offers;
+    offers.Offers = {{"QuerySmartIdentify", "\\\\.\\PhysicalDrive0", "X", true}};
+    EXPECT_EQ(DrivePartsJson(offers)[0]["flags"].size(), 1u);
+    const Json board =
+        PropertyPartsJson({{0, u"SerialNumber", false, u"X"}, {0, u"Version", false, u"1"}}, "Win32_BaseBoard");
+    EXPECT_EQ(board[0]["flags"].size(), 1u);
+    EXPECT_EQ(board[1]["flags"].size(), 0u);
     // The product id's own terminator and extra zero byte are not part of the text judged.
     const Bytes productId = Of(std::string("12345-oem-0000001-54321\0\0", 25));
     EXPECT_EQ(ExportJson(Export("GetBindingWindows"), productId, Digest(productId))["flags"][0]["flag"], "placeholder");

@@ -28,7 +28,7 @@ Json& Part(Json& entry, const std::string& key) {
 // A part's value and the flags the report's rules give it, as the report writes them.
 void SetValue(Json& part, const std::string& value) {
     part["value"] = value;
-    part["flags"] = FlagsJson(FlagText(value));
+    part["flags"] = FlagsJson(FlagProperty(part["name"].get<std::string>(), value));
 }
 
 void SetDescription(Json& part, const std::string& description) {
@@ -57,7 +57,7 @@ TEST(BindingVerdict, ComesFromTheFlagsOfThePartsThatEnterTheDigest) {
          "GetBindingBios",
          [](Json& e) { SetValue(Part(e, "SerialNumber"), "System Serial Number"); },
          Shared,
-         {"SerialNumber", "placeholder", "default serial text: the same on many machines"}},
+         {"SerialNumber", "placeholder", "the field's own name instead of a value: nothing was filled in"}},
         {"no BIOS serial",
          "GetBindingBios",
          [](Json& e) { Part(e, "SerialNumber")["value"] = nullptr; },
@@ -76,6 +76,23 @@ TEST(BindingVerdict, ComesFromTheFlagsOfThePartsThatEnterTheDigest) {
          },
          Stable,
          {"Manufacturer", "virtual", "reported by VMware virtual machines"}},
+        // Updating the firmware changes the properties that carry its version, whatever the
+        // serial number is worth.
+        {"the firmware's version, beside a real serial",
+         "GetBindingBios",
+         [](Json&) {},
+         Stable,
+         {"Name, Caption, Description, SoftwareElementID, Version", "",
+          "carry the firmware's version, so this digest changes whenever the firmware is updated"}},
+        {"the firmware's version, beside a placeholder serial",
+         "GetBindingBios",
+         [](Json& e) {
+             SetValue(Part(e, "SerialNumber"), "Default string");
+             Part(e, "Name")["value"] = nullptr;
+         },
+         Shared,
+         {"Caption, Description, SoftwareElementID, Version", "",
+          "carry the firmware's version, so this digest changes whenever the firmware is updated"}},
         {"a baseboard serial never filled in",
          "GetBindingMotherBoard",
          [](Json& e) { SetValue(Part(e, "SerialNumber"), "To be filled by O.E.M."); },
@@ -184,10 +201,14 @@ TEST(BindingVerdict, GoesIntoTheJsonAndTheRawViewWithItsGrounds) {
     const Verdict verdict = BindingVerdict(bios);
     EXPECT_EQ(VerdictJson(verdict),
               Json::parse(R"({"verdict": "shared", "from": [{"part": "SerialNumber", "flag": "placeholder",
-                              "reason": "all zeros: nothing was programmed"}]})"));
+                              "reason": "all zeros: nothing was programmed"},
+                             {"part": "Name, Caption, Description, SoftwareElementID, Version", "flag": null,
+                              "reason": "carry the firmware's version, so this digest changes whenever the firmware is updated"}]})"));
     EXPECT_EQ(VerdictLines(verdict),
               "     verdict: shared\n"
-              "       SerialNumber: [placeholder] all zeros: nothing was programmed\n");
+              "       SerialNumber: [placeholder] all zeros: nothing was programmed\n"
+              "       Name, Caption, Description, SoftwareElementID, Version: carry the firmware's version, so this\n"
+              "         digest changes whenever the firmware is updated\n");
     Json& adapters = Entry(report, "GetBindingMacAddress");
     SetDescription(Part(adapters, "3C-7C-3F-12-34-56"), "TAP-Windows Adapter V9");
     Json& drive = Entry(report, "GetBindingHardDrive");
