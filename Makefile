@@ -62,8 +62,8 @@ bench: win32 win32-bound bench-native
 
 # Each build is first rebuilt elsewhere and must give the same bytes; the package, signed when
 # VEK_SIGNING_PKCS12 and VEK_SIGNING_PASSWORD_FILE name a certificate (docs/release.md), is
-# then unpacked, summed and linked against by both C hosts under Wine, and its bill of
-# materials checked.
+# then unpacked, summed and linked against by both C hosts and the host projects (find_package,
+# pkg-config) under Wine, and its bill of materials checked.
 dist: win32 win64 win-arm64
 	for build in $(DIST_BUILDS); do python3 tools/release/check_reproducible.py $$build $$build/reproduce || exit 1; done
 	zip=$$(python3 tools/release/make_package.py $(DIST) $(DIST_BUILDS)) && \

@@ -29,6 +29,8 @@ import third_party
 SOURCE_ROOT = pathlib.Path(__file__).resolve().parents[2]
 HOST_SECTION = "How a host calls it"
 ZIP_TIME = (1980, 1, 1, 0, 0, 0)
+# The CMake package files and the pkg-config file of each architecture.
+PACKAGE_TEMPLATES = pathlib.Path(__file__).resolve().parent / "package"
 
 
 def host_text(version, architectures):
@@ -39,16 +41,19 @@ def host_text(version, architectures):
     folders = ", ".join(f"{a}/" for a in architectures)
     return (f"VekNativeSupportX32 {version}\n\n"
             f"Each folder ({folders}) holds one architecture's DLL, header, module definition\n"
-            f"and import libraries, the match decision a host compiles in (VekMatchPolicy.h and\n"
-            f"VekMatchPolicy.c), the report program VekReport.exe, which shows what enters\n"
-            f"each digest, and the host program VekHost.exe, which prints what each export\n"
-            f"writes (VekReport.exe --other <another folder>\\VekHost.exe compares two\n"
-            f"architectures' libraries). THIRD-PARTY-NOTICES.txt holds the licences of the\n"
-            f"third-party code linked into them; sbom.cdx.json, a CycloneDX bill of\n"
-            f"materials, lists every file with its SHA-256 and what is linked into it.\n"
-            f"SHA256SUMS lists the sum of every other file (sha256sum -c SHA256SUMS checks\n"
-            f"them). In a signed release every DLL and program carries an Authenticode\n"
-            f"signature (signtool verify /pa FILE, or Get-AuthenticodeSignature FILE).\n\n"
+            f"and import libraries, the C a host compiles in: the match decision\n"
+            f"(VekMatchPolicy.h and .c) and the application-scoped digest (VekApplicationDigest.h\n"
+            f"and .c), its pkg-config file VekNativeSupport.pc, the report program VekReport.exe,\n"
+            f"which shows what enters each digest, and the host program VekHost.exe, which\n"
+            f"prints what each export writes (VekReport.exe --other <another folder>\\VekHost.exe\n"
+            f"compares two architectures' libraries). cmake/ holds the CMake package: with\n"
+            f"CMAKE_PREFIX_PATH at this folder, find_package(VekNativeSupport CONFIG REQUIRED).\n"
+            f"THIRD-PARTY-NOTICES.txt holds the licences of the third-party code linked into\n"
+            f"them; sbom.cdx.json, a CycloneDX bill of materials, lists every file with its\n"
+            f"SHA-256 and what is linked into it. SHA256SUMS lists the sum of every other file\n"
+            f"(sha256sum -c SHA256SUMS checks them). In a signed release every DLL and program\n"
+            f"carries an Authenticode signature (signtool verify /pa FILE, or\n"
+            f"Get-AuthenticodeSignature FILE).\n\n"
             f"{HOST_SECTION}\n{'-' * len(HOST_SECTION)}\n\n{match.group(1).strip()}\n")
 
 
@@ -64,14 +69,30 @@ def collect(build_dirs):
     if len(set(architectures)) != len(architectures):
         sys.exit(f"an architecture is given twice: {architectures}")
     files, shipped, tools = {}, {}, set()
+    version = versions.pop()
     for entry in sets:
         for path in map(pathlib.Path, entry["built"] + entry["sources"] + entry.get("programs", [])):
             name = f"{entry['architecture']}/{path.name}"
             files[name] = path.read_bytes()
             if path.suffix in (".dll", ".exe"):
                 shipped[name] = path
+        library = next(pathlib.Path(p).stem for p in entry["built"] if p.endswith(".dll"))
+        files[f"{entry['architecture']}/VekNativeSupport.pc"] = from_template(
+            "VekNativeSupport.pc.in", VERSION=version, ARCHITECTURE=entry["architecture"], LIBRARY=library)
         tools.update(entry.get("tools", []))
-    return versions.pop(), architectures, files, shipped, sorted(tools)
+    for name in ("VekNativeSupportConfig.cmake", "VekNativeSupportConfigVersion.cmake"):
+        files[f"cmake/{name}"] = from_template(f"{name}.in", VERSION=version, VERSION_MAJOR=version.split(".")[0])
+    return version, architectures, files, shipped, sorted(tools)
+
+
+def from_template(name, **values):
+    """A file of the package made from its template in tools/release/package, @NAME@ replaced."""
+    text = (PACKAGE_TEMPLATES / name).read_text()
+    for key, value in values.items():
+        text = text.replace(f"@{key}@", value)
+    if re.search(r"@[A-Z_]+@", text):
+        sys.exit(f"make_package.py: {name} names a value that is not given: {re.search(r'@[A-Z_]+@', text)[0]}")
+    return text.encode()
 
 
 def main(output_dir, *build_dirs):

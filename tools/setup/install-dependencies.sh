@@ -8,7 +8,8 @@
 # for the digest's benchmark; libFuzzer with the sanitizer runtimes (only recommended by
 # clang, so named here) for the fuzz targets; qemu-user and Python's venv module for the ARM64
 # builds, whose compiler comes from PyPI (see install_zig below); osslsigncode and openssl,
-# which sign the release's files and make the tests' throwaway certificate.
+# which sign the release's files and make the tests' throwaway certificate; pkgconf, through
+# which the package's pkg-config host project finds the library.
 set -euo pipefail
 
 # Zig's toolchain (clang, lld, the mingw-w64 runtime and libc++ for ARM64 Windows, musl for
@@ -26,7 +27,7 @@ PYTHON_ENV=${VEK_PYTHON_ENV:-$(cd "$(dirname "$0")/../.." && pwd)/build/python}
 packages=(make cmake g++ python3 python3-pefile googletest g++-mingw-w64-i686 binutils-mingw-w64-i686
           g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine32:i386 wine64 clang lld llvm git
           nlohmann-json3-dev libbenchmark-dev libssl-dev libfuzzer-14-dev libclang-rt-14-dev
-          python3-venv qemu-user osslsigncode openssl)
+          python3-venv qemu-user osslsigncode openssl pkgconf)
 
 missing=()
 dpkg --print-foreign-architectures 2>/dev/null | grep -qx i386 || missing=(i386-architecture)
