@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "report/HostBindings.h"
 #include "report/JsonFields.h"
 #include "report/ReportText.h"
 #include "support/ExportTable.h"
 
 namespace vek::report {
+
+static_assert(MaximumWeight == VEK_WEIGHT_MAX, "the report's policies weigh as the hosts' do");
 
 std::string_view PolicyName(PolicyKind kind) {
     switch (kind) {

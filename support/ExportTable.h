@@ -6,6 +6,11 @@
 // and the tests walk it. The build reads these lines as they stand, so keep one export per
 // line in this form.
 //
+// The table only grows at its end. Hosts call the exports by ordinal and keep the binding
+// digests by binding index (a host's VekBinding, include/VekMatchPolicy.h: the place among
+// the binding rows), so a new export takes the next ordinal, whatever its name, and no row
+// is ever moved, renumbered or removed. What else a new export needs: docs/new-export.md.
+//
 // A row: ordinal, name, framing (Binding writes a digest, Display copies a value), the
 // collector that feeds it (Collect<collector> in collectors/ or drive/), the noun the
 // report's explanations use, whether its collector needs the caller's COM apartment, whether
@@ -32,6 +37,8 @@
 
 #ifdef __cplusplus
 
+#include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace vek {
@@ -96,6 +103,41 @@ constexpr const ExportEntry* FindExport(std::string_view name) {
         if (name == entry.Name) return &entry;
     }
     return nullptr;
+}
+
+// The ordinals run 1, 2, 3... in the table's order (the build refuses a table where they do
+// not, naming the row).
+constexpr bool OrdinalsRunInOrder() {
+    for (std::size_t i = 0; i < std::size(ExportTable); ++i) {
+        if (ExportTable[i].Ordinal != static_cast<int>(i) + 1) return false;
+    }
+    return true;
+}
+static_assert(OrdinalsRunInOrder(), "the export table's ordinals run 1, 2, 3... in its order");
+
+// The binding exports in ordinal order: a binding's index is its place here, which is what a
+// host's VekBinding names and how it keeps the digests. Fixed as the ordinals are.
+inline constexpr std::size_t BindingCount = [] {
+    std::size_t count = 0;
+    for (const ExportEntry& entry : ExportTable) count += entry.Binding ? 1 : 0;
+    return count;
+}();
+inline constexpr std::array<const ExportEntry*, BindingCount> BindingExports = [] {
+    std::array<const ExportEntry*, BindingCount> bindings{};
+    std::size_t index = 0;
+    for (const ExportEntry& entry : ExportTable) {
+        if (entry.Binding) bindings[index++] = &entry;
+    }
+    return bindings;
+}();
+
+// The binding index of the export of that name; -1 for a display export or a name the
+// library does not export.
+constexpr int BindingIndex(std::string_view name) {
+    for (std::size_t i = 0; i < BindingCount; ++i) {
+        if (name == BindingExports[i]->Name) return static_cast<int>(i);
+    }
+    return -1;
 }
 
 }  // namespace vek

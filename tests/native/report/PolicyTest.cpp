@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "VekMatchPolicy.h"
+#include "report/HostBindings.h"
 #include "report/ReportText.h"
 #include "support/ExportTable.h"
 
@@ -71,7 +72,7 @@ std::vector<VekBindingDigest> HostDigests(const Json& report) {
     for (int i = 0; i < VEK_BINDING_COUNT; ++i) {
         set[i] = VekBindingDigest{};
         for (const Json& entry : report["exports"]) {
-            if (entry["name"] != ExportTable[i].Name || entry["written"].is_null()) continue;
+            if (entry["name"] != HostBindings[i].Export || entry["written"].is_null()) continue;
             const auto bytes = BytesFromHex(entry["written"]["hex"].get<std::string>());
             EXPECT_TRUE(bytes && bytes->size() == 32);
             if (!bytes || bytes->size() != 32) continue;
@@ -83,10 +84,9 @@ std::vector<VekBindingDigest> HostDigests(const Json& report) {
 }
 
 int Index(const std::string& name) {
-    for (int i = 0; i < VEK_BINDING_COUNT; ++i) {
-        if (name == ExportTable[i].Name) return i;
-    }
-    throw std::invalid_argument(name);
+    const int index = BindingIndex(name);
+    if (index < 0) throw std::invalid_argument(name);
+    return index;
 }
 
 VekMatchPolicy HostPolicy(const MatchPolicy& policy) {
