@@ -39,6 +39,21 @@ bool IsBindingName(std::string_view name) {
     return entry != nullptr && entry->Binding;
 }
 
+bool IsMachineBinding(std::string_view name) {
+    for (const HostBinding& binding : HostBindings) {
+        if (binding.Export == name) return (VEK_MACHINE_BINDINGS & VEK_BINDING_BIT(binding.Binding)) != 0;
+    }
+    return false;
+}
+
+MatchPolicy RecommendedPolicy() {
+    MatchPolicy policy;
+    policy.Kind = PolicyKind::Most;
+    policy.Name = RecommendedPolicyName;
+    policy.MachineBindingsOnly = true;
+    return policy;
+}
+
 std::optional<MatchPolicy> PolicyFromJson(const std::string& text, const std::string& name, std::string& error) {
     Json document;
     try {

@@ -19,6 +19,7 @@ struct MatchPolicy {
     PolicyKind Kind = PolicyKind::Most;
     std::string Name;                                       // "most", or the policy file's path
     std::vector<std::string> Bindings;                      // the counted bindings; empty: those report A wrote
+    bool MachineBindingsOnly = false;                       // of those report A wrote, only the machine's own
     std::vector<std::pair<std::string, unsigned>> Weights;  // Weights: binding and weight
     unsigned Threshold = 0;                                 // Weights: the score needed
 };
@@ -33,6 +34,14 @@ std::optional<PolicyKind> CountingPolicyNamed(std::string_view name);
 
 // True for the name of an export of the table that writes a digest.
 bool IsBindingName(std::string_view name);
+
+// True for a binding among VEK_MACHINE_BINDINGS, those the recommended default counts.
+bool IsMachineBinding(std::string_view name);
+
+// The name of the hosts' recommended default: most of the machine's own bindings that report A
+// wrote, as VekRecommendedPolicy chooses it for a stored set.
+inline constexpr std::string_view RecommendedPolicyName = "recommended";
+MatchPolicy RecommendedPolicy();
 
 // A policy file's text {"weights": {"GetBindingMacAddress": 3, ...}, "threshold": 4}, the
 // file named `name`; nothing, with error saying why in one line, for anything else.

@@ -34,9 +34,10 @@ PolicyVote VotePolicy(const Report& a, const Report& b, const MatchPolicy& polic
             binding.Counted = binding.Weight > 0;
         } else {
             binding.Weight = 1;
-            binding.Counted = policy.Bindings.empty() ? binding.WrittenA
-                                                      : std::find(policy.Bindings.begin(), policy.Bindings.end(),
-                                                                  name) != policy.Bindings.end();
+            binding.Counted = policy.Bindings.empty()
+                                  ? binding.WrittenA && (!policy.MachineBindingsOnly || IsMachineBinding(name))
+                                  : std::find(policy.Bindings.begin(), policy.Bindings.end(), name) !=
+                                        policy.Bindings.end();
         }
         if (binding.Counted) {
             ++counted;

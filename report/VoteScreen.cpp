@@ -13,11 +13,12 @@ std::string FormatVote(const MatchPolicy& policy, const PolicyVote& vote) {
     for (const BindingVote& b : vote.Bindings) counted += b.Counted ? 1 : 0;
     std::string out = "policy " +
                       (weighed ? name + " (weights, threshold " + std::to_string(policy.Threshold) + ")"
-                               : std::string(PolicyName(policy.Kind))) +
+                               : name) +
                       ", counted over " +
-                      (weighed                   ? std::string("the weighed bindings")
-                       : policy.Bindings.empty() ? std::string("the bindings report A wrote")
-                                                 : std::string("the bindings named")) +
+                      (weighed                        ? std::string("the weighed bindings")
+                       : !policy.Bindings.empty()     ? std::string("the bindings named")
+                       : policy.MachineBindingsOnly ? std::string("the machine's own bindings report A wrote")
+                                                      : std::string("the bindings report A wrote")) +
                       ":\n";
     for (const BindingVote& b : vote.Bindings) {
         std::string state = b.Equal ? "equal" : !b.WrittenA ? "not in A" : !b.WrittenB ? "not in B" : "differs";

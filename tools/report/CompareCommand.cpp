@@ -95,12 +95,15 @@ std::optional<MatchPolicy> ReadPolicy(const std::string& argument, const std::st
         return policy;
     }
     if (!bindings.empty()) {
-        error = "--bindings goes with the policies any, two, most and all; a policy file weighs its own";
+        error = "--bindings goes with the policies any, two, most and all; " + std::string(RecommendedPolicyName) +
+                " counts its own and a policy file weighs its own";
         return std::nullopt;
     }
+    if (argument == RecommendedPolicyName) return RecommendedPolicy();
     const auto text = FileText(argument);
     if (!text) {
-        error = argument + ": neither any, two, most nor all, and no policy file that can be read";
+        error = argument + ": neither any, two, most, all nor " + std::string(RecommendedPolicyName) +
+                ", and no policy file that can be read";
         return std::nullopt;
     }
     return PolicyFromJson(*text, argument, error);

@@ -35,6 +35,6 @@ std::optional<MatchPolicy> ReadPolicy(const std::string& argument, const std::st
 
 // The arguments' form, for a usage message.
 inline constexpr const char* CompareUsage =
-    "--compare A.json B.json [--policy any|two|most|all|FILE [--bindings NAME,...]]";
+    "--compare A.json B.json [--policy any|two|most|all|recommended|FILE [--bindings NAME,...]]";
 
 }  // namespace vek::report
