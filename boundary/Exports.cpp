@@ -11,6 +11,18 @@
 #include "support/ExportTable.h"
 #include "support/WindowsHeaders.h"
 
+#include <type_traits>
+
+// Every export is declared in the public header as it is defined below: a row of the table
+// without its declaration there (the compiler names it undeclared), or with another, fails
+// here rather than in a host's build.
+using VekExportFunction = void(__stdcall*)(unsigned char*);
+#define VEK_CHECK_DECLARATION(ordinal, name, ...)                       \
+    static_assert(std::is_same_v<decltype(&::name), VekExportFunction>, \
+                  "include/VekNativeSupportX32.h declares " #name " as the export table defines it");
+VEK_EXPORT_TABLE(VEK_CHECK_DECLARATION)
+#undef VEK_CHECK_DECLARATION
+
 extern "C" {
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }

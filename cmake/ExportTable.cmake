@@ -6,13 +6,15 @@ set(VEK_EXPORT_TABLE_HEADER ${CMAKE_SOURCE_DIR}/support/ExportTable.h)
 # Sets <out> to a list of "ordinal;name" pairs flattened: 1;GetBindingBios;2;... Every row of
 # the table (a line that starts with X( ) must give its ordinal and name in the form the build
 # reads, and the ordinals must run 1, 2, 3... in order: a row the build could not read would
-# otherwise leave its export out of every module definition without a word.
+# otherwise leave its export out of every module definition without a word. A second argument
+# names a variable that receives the number of binding rows.
 function(vek_read_export_table out)
   file(READ ${VEK_EXPORT_TABLE_HEADER} header)
   # A row's line continuation is left out: before the list's separator it would escape it.
   string(REGEX MATCHALL "\n[ \t]*X\\([^\n\\]*" rows "${header}")
   list(LENGTH rows row_count)
   set(entries)
+  set(bindings 0)
   set(expected 1)
   foreach(row IN LISTS rows)
     string(STRIP "${row}" row)
@@ -25,6 +27,9 @@ function(vek_read_export_table out)
                           "where ordinal ${expected} comes next")
     endif()
     list(APPEND entries ${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+    if(CMAKE_MATCH_3 STREQUAL "Binding")
+      math(EXPR bindings "${bindings} + 1")
+    endif()
     math(EXPR expected "${expected} + 1")
   endforeach()
   if(row_count EQUAL 0)
@@ -34,6 +39,9 @@ function(vek_read_export_table out)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VEK_EXPORT_TABLE_HEADER})
   endif()
   set(${out} ${entries} PARENT_SCOPE)
+  if(ARGC GREATER 1)
+    set(${ARGV1} ${bindings} PARENT_SCOPE)
+  endif()
 endfunction()
 
 # Writes a module definition for <library> (the DLL's file name). STYLE is one of

@@ -1,13 +1,13 @@
 #pragma once
 
 // The platform calls behind the installation and account collectors: the user and
-// computer names, the OS version, the registry value of the product id and the display
-// adapter. The Windows side passes each straight through to the Windows function named
-// beside it and decides nothing; native tests link a scripted fake instead.
+// computer names, the OS version and the display adapter (the product id's registry value
+// is read through collectors/RegistryPlatform.h). The Windows side passes each straight
+// through to the Windows function named beside it and decides nothing; native tests link a
+// scripted fake instead.
 //
 // The advapi32 and user32 functions are bound on first use (support/SystemLibrary.h). Where
-// their DLL cannot be bound a call does nothing and fails: false, NoRegistryKey or
-// ERROR_PROC_NOT_FOUND (127).
+// their DLL cannot be bound a call does nothing and fails: false.
 
 #include <cstdint>
 
@@ -27,32 +27,6 @@ struct OsVersion {
 
 // GetVersionExA with a zeroed 148-byte OSVERSIONINFOA; a failed call leaves all three zero.
 OsVersion ReadOsVersion();
-
-using RegistryKey = std::uintptr_t;  // 0: no key
-inline constexpr RegistryKey NoRegistryKey = 0;
-
-// The Windows values the collectors pass or compare; the Windows side checks them against
-// the SDK.
-inline constexpr std::uint32_t KeyQueryValue = 0x0001;   // KEY_QUERY_VALUE
-inline constexpr std::uint32_t KeyWow64_64Key = 0x0100;  // KEY_WOW64_64KEY
-inline constexpr long ErrorMoreData = 234;               // ERROR_MORE_DATA
-
-// RegOpenKeyExA under HKEY_LOCAL_MACHINE with options 0; NoRegistryKey when it fails.
-RegistryKey OpenLocalMachineKey(const char* path, std::uint32_t access);
-
-// RegQueryValueExA with no reserved argument and a type variable nobody reads; returns
-// the Windows error code (0 on success, 234 when the data does not fit).
-long QueryRegistryValue(RegistryKey key, const char* valueName, std::uint8_t* data, std::uint32_t* size);
-
-// RegCloseKey; its result is not examined.
-void CloseRegistryKey(RegistryKey key);
-
-// How a ScopedHandle owns an opened registry key.
-struct RegistryKeyTraits {
-    using Handle = RegistryKey;
-    static constexpr Handle Invalid = NoRegistryKey;
-    static void Close(Handle key) { CloseRegistryKey(key); }
-};
 
 inline constexpr std::uint32_t DeviceIdSize = 128;
 

@@ -7,15 +7,13 @@
 
 namespace vek::platform {
 
-static_assert(KeyQueryValue == KEY_QUERY_VALUE && KeyWow64_64Key == KEY_WOW64_64KEY);
-static_assert(ErrorMoreData == ERROR_MORE_DATA);
 static_assert(sizeof(DISPLAY_DEVICEA) == 424);
 static_assert(sizeof(DISPLAY_DEVICEA::DeviceID) == DeviceIdSize);
 
 namespace {
 
 // Bound on the first call that needs them, not when the library loads.
-#define VEK_ADVAPI32_FUNCTIONS(X) X(GetUserNameA) X(RegOpenKeyExA) X(RegQueryValueExA) X(RegCloseKey)
+#define VEK_ADVAPI32_FUNCTIONS(X) X(GetUserNameA)
 VEK_SYSTEM_LIBRARY(Advapi32, "advapi32.dll", VEK_ADVAPI32_FUNCTIONS);
 #define VEK_USER32_FUNCTIONS(X) X(EnumDisplayDevicesA)
 VEK_SYSTEM_LIBRARY(User32, "user32.dll", VEK_USER32_FUNCTIONS);
@@ -41,28 +39,6 @@ bool ReadComputerName(char* buffer, std::uint32_t* count) {
 OsVersion ReadOsVersion() {
     const OSVERSIONINFOA info = QueryOsVersionInfo();
     return {info.dwMajorVersion, info.dwMinorVersion, info.dwPlatformId};
-}
-
-RegistryKey OpenLocalMachineKey(const char* path, std::uint32_t access) {
-    const auto* advapi32 = Advapi32.Bound();
-    if (advapi32 == nullptr) return NoRegistryKey;
-    HKEY key = nullptr;
-    if (advapi32->RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, access, &key) != ERROR_SUCCESS) return NoRegistryKey;
-    return reinterpret_cast<RegistryKey>(key);
-}
-
-long QueryRegistryValue(RegistryKey key, const char* valueName, std::uint8_t* data, std::uint32_t* size) {
-    const auto* advapi32 = Advapi32.Bound();
-    if (advapi32 == nullptr) return ERROR_PROC_NOT_FOUND;
-    DWORD type = 0;
-    DWORD n = *size;
-    const LONG result = advapi32->RegQueryValueExA(reinterpret_cast<HKEY>(key), valueName, nullptr, &type, data, &n);
-    *size = n;
-    return result;
-}
-
-void CloseRegistryKey(RegistryKey key) {
-    if (const auto* advapi32 = Advapi32.Bound()) advapi32->RegCloseKey(reinterpret_cast<HKEY>(key));
 }
 
 bool ReadDisplayDeviceId(std::uint32_t index, char (&deviceId)[DeviceIdSize]) {

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "collectors/InstallationPlatform.h"
+#include "collectors/RegistryPlatform.h"
 #include "support/ScopedHandle.h"
 
 namespace vek {
@@ -51,12 +52,12 @@ AttributeBytes CollectProductId() {
     if (!key) return bytes;  // every query would fail
 
     std::uint32_t size = 1;
-    if (platform::QueryRegistryValue(key.get(), "ProductId", bytes.data(), &size) == platform::ErrorMoreData) {
+    if (platform::QueryRegistryValue(key.get(), "ProductId", nullptr, bytes.data(), &size) == platform::ErrorMoreData) {
         // One byte more than the value needs, never offered to the registry: the value
         // enters the identifier followed by a zero byte whatever its own ending.
         if (size == UINT32_MAX) throw std::bad_alloc();
         bytes.assign(std::size_t{size} + 1, 0);
-        platform::QueryRegistryValue(key.get(), "ProductId", bytes.data(), &size);
+        platform::QueryRegistryValue(key.get(), "ProductId", nullptr, bytes.data(), &size);
     }
     return bytes;
 }

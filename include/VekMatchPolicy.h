@@ -24,7 +24,9 @@
 extern "C" {
 #endif
 
-/* The bindings in the order of their ordinals: GetBindingBios is ordinal 1, index 0. */
+/* The bindings in the order of their ordinals: GetBindingBios is ordinal 1, index 0. The
+ * values are fixed for good: a later release adds a binding as the next value, before
+ * VEK_BINDING_COUNT, so a set of digests stored by index keeps its meaning. */
 enum VekBinding {
     VEK_BINDING_BIOS,
     VEK_BINDING_HARD_DRIVE,

@@ -1,8 +1,16 @@
 /*
- * VekNativeSupportX32.dll and VekNativeSupportX64.dll: stable identifiers of the machine a
- * host runs on, and three plain values to show its user. The two are built from the same
- * sources and give the same bytes on the same machine; a 32-bit host loads the first, a
- * 64-bit host the second, both through this header.
+ * VekNativeSupportX32.dll (x86), VekNativeSupportX64.dll (x64) and VekNativeSupportA64.dll
+ * (ARM64): stable identifiers of the machine a host runs on, and three plain values to show
+ * its user. The three are built from the same sources and declared by this one header; a
+ * process loads the library of its own architecture. On the same machine they give the same
+ * bytes, except GetBindingProcessor, whose ARM64 digest differs from the x86 and x64 ones.
+ *
+ * Which library a process loads depends on the process, not on the machine. On Windows on
+ * ARM: an ARM64 process loads VekNativeSupportA64.dll; an x64 process (run under emulation)
+ * and an ARM64EC process load VekNativeSupportX64.dll; an x86 process loads
+ * VekNativeSupportX32.dll. A host whose architecture is chosen when it starts (a managed
+ * AnyCPU host runs as x86, x64 or ARM64 depending on its runtime and settings) chooses the
+ * library by its own process's architecture at run time.
  *
  * Every function takes a buffer of at least 32 bytes that the caller owns and returns
  * nothing. A function that finds nothing leaves the buffer exactly as it was, so fill it
@@ -12,8 +20,12 @@
  * GetBindingMotherBoard and GetBindingBios use COM on the calling thread, which the host
  * must have initialised. The other functions may be called from any thread.
  *
+ * The functions below are in the order of their ordinals, 1 to 11. Ordinals are fixed for
+ * good: a later release adds a function after the last with the next ordinal, and never
+ * renumbers, renames or removes one.
+ *
  * __stdcall is the 32-bit library's calling convention (the function removes its argument);
- * on x64 it means nothing and the functions follow the one x64 calling convention.
+ * on x64 and ARM64 it means nothing and the functions follow the one calling convention there.
  */
 #ifndef VEK_NATIVE_SUPPORT_X32_H
 #define VEK_NATIVE_SUPPORT_X32_H
@@ -34,7 +46,9 @@ void __stdcall GetBindingMacAddress(unsigned char* buffer);
 /* 32-byte digest of the baseboard properties that WMI reports. */
 void __stdcall GetBindingMotherBoard(unsigned char* buffer);
 
-/* 32-byte digest of the processor signature read with CPUID. */
+/* 32-byte digest of the processor signature: on x86 and x64 the CPUID answers (under emulation
+ * on Windows on ARM, the emulator's), on ARM64 what the registry holds of processor 0 (its
+ * MIDR_EL1 value and name). On one ARM machine the two digests differ. */
 void __stdcall GetBindingProcessor(unsigned char* buffer);
 
 /* 32-byte digest of the user name and its terminating zero byte. */

@@ -15,6 +15,6 @@ std::string FormatComparison(const Comparison& comparison);
 std::string SummaryLine(const Comparison& comparison);
 
 // "report A: VekNativeSupportX32.dll 1.2.0.0, taken 2026-12-30T09:41:07Z".
-std::string LibraryLine(const char* label, const Json& document);
+std::string LibraryLine(const char* label, const Report& report);
 
 }  // namespace vek::report

@@ -5,7 +5,6 @@
 #include <set>
 
 #include "report/Firmware.h"
-#include "report/JsonFields.h"
 #include "report/ReportText.h"
 #include "support/ExportTable.h"
 
@@ -14,38 +13,21 @@ namespace {
 
 constexpr std::size_t ValueWidth = 40;  // a value quoted inside an explanation
 
-std::vector<const Json*> Parts(const Json& entry, std::string_view kind) {
-    std::vector<const Json*> parts;
-    for (const Json* part : ObjectItems(entry, "parts")) {
-        if (TextOf(*part, "kind") == kind) parts.push_back(part);
-    }
-    return parts;
-}
-
-// ReportProblem has checked both: raw.hex is hex, written is null or holds hex.
-std::vector<std::uint8_t> RawBytes(const Json& entry, const std::string& name) {
-    return RequiredHex(RequiredObject(entry, "raw", {name, "raw bytes"}), "hex", {name, "raw bytes in hex"});
-}
-
-std::optional<std::vector<std::uint8_t>> WrittenBytes(const Json& entry, const std::string& name) {
-    const Json* written = NullableObject(entry, "written", {name, "written bytes"});
-    if (written == nullptr) return std::nullopt;
-    return RequiredHex(*written, "hex", {name, "written bytes in hex"});
-}
-
-std::string Quoted(std::string_view text) { return "\"" + Shortened(Escaped(text), ValueWidth) + "\""; }
+// Every outside value enters an explanation through these, escaped once.
+std::string Quoted(std::string_view text) { return QuotedEscaped(text, ValueWidth); }
 
 std::string Quoted(const std::vector<std::uint8_t>& bytes) {
-    return "\"" + Shortened(Escaped(bytes), ValueWidth) + "\"";
+    return Quoted(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
+std::string Shown(std::string_view text) { return Escaped(text); }
+
 // The flag names of a part in words, for a parenthesis: "virtual, locally administered address".
-std::string FlagWords(const Json& part) {
+std::string FlagWords(const std::vector<Mark>& flags) {
     std::vector<std::string_view> words;
-    for (const Json* flag : ObjectItems(part, "flags")) {
-        const auto kind = FlagKindNamed(TextOf(*flag, "flag"));
-        if (kind && std::find(words.begin(), words.end(), FlagWords(*kind)) == words.end()) {
-            words.push_back(FlagWords(*kind));
+    for (const Mark& flag : flags) {
+        if (std::find(words.begin(), words.end(), FlagWords(flag.Kind)) == words.end()) {
+            words.push_back(FlagWords(flag.Kind));
         }
     }
     std::string out;
@@ -55,9 +37,8 @@ std::string FlagWords(const Json& part) {
 
 std::string InParentheses(const std::string& words) { return words.empty() ? std::string() : " (" + words + ")"; }
 
-bool HasFlag(const Json& part, std::string_view flag) {
-    const auto flags = ObjectItems(part, "flags");
-    return std::any_of(flags.begin(), flags.end(), [&](const Json* f) { return TextOf(*f, "flag") == flag; });
+bool HasFlag(const std::vector<Mark>& flags, FlagKind kind) {
+    return std::any_of(flags.begin(), flags.end(), [&](const Mark& f) { return f.Kind == kind; });
 }
 
 struct Explanation {
@@ -67,30 +48,24 @@ struct Explanation {
 
 // --- adapters --------------------------------------------------------------------------
 
-struct Adapter {
-    std::string Bytes;  // the four bytes it adds, in hex
-    const Json* Part;
-};
-
-std::vector<Adapter> CountedAdapters(const Json& entry) {
-    std::vector<Adapter> adapters;
-    for (const Json* part : Parts(entry, "adapter")) {
-        if (TruthField(*part, "ethernet").value_or(false)) adapters.push_back({TextOf(*part, "bytes"), part});
+std::vector<const AdapterRecord*> CountedAdapters(const ExportRecord& entry) {
+    std::vector<const AdapterRecord*> adapters;
+    for (const AdapterRecord& part : entry.Parts.Adapters) {
+        if (part.Ethernet) adapters.push_back(&part);
     }
     return adapters;
 }
 
-std::string Describe(const Adapter& adapter) {
-    return Quoted(TextOf(*adapter.Part, "description")) + " " + TextOf(*adapter.Part, "address");
-}
+std::string Describe(const AdapterRecord& adapter) { return Quoted(adapter.Description) + " " + Shown(adapter.Address); }
 
-// The adapters of `from` that `other` lacks, each matched at most once.
-std::vector<Adapter> Missing(const std::vector<Adapter>& from, const std::vector<Adapter>& other) {
+// The adapters of `from` that `other` lacks, each matched at most once by the bytes it adds.
+std::vector<const AdapterRecord*> Missing(const std::vector<const AdapterRecord*>& from,
+                                          const std::vector<const AdapterRecord*>& other) {
     std::multiset<std::string> left;
-    for (const Adapter& a : other) left.insert(a.Bytes);
-    std::vector<Adapter> missing;
-    for (const Adapter& a : from) {
-        const auto found = left.find(a.Bytes);
+    for (const AdapterRecord* a : other) left.insert(Hex(a->Words));
+    std::vector<const AdapterRecord*> missing;
+    for (const AdapterRecord* a : from) {
+        const auto found = left.find(Hex(a->Words));
         if (found == left.end()) {
             missing.push_back(a);
         } else {
@@ -100,28 +75,27 @@ std::vector<Adapter> Missing(const std::vector<Adapter>& from, const std::vector
     return missing;
 }
 
-std::optional<Explanation> ExplainAdapters(const Json& a, const Json& b) {
+std::optional<Explanation> ExplainAdapters(const ExportRecord& a, const ExportRecord& b) {
     const auto inA = CountedAdapters(a);
     const auto inB = CountedAdapters(b);
-    if (Parts(a, "adapter").empty() && Parts(b, "adapter").empty()) return std::nullopt;
+    if (a.Parts.Adapters.empty() && b.Parts.Adapters.empty()) return std::nullopt;
     const auto added = Missing(inB, inA);
     const auto removed = Missing(inA, inB);
     Explanation out;
     if (added.empty() && removed.empty()) {
         if (inA.size() == inB.size() && inA.size() > 1) {
             std::string order;
-            for (const Adapter& adapter : inB) order += (order.empty() ? "" : ", ") + TextOf(*adapter.Part, "address");
+            for (const AdapterRecord* adapter : inB) order += (order.empty() ? "" : ", ") + Shown(adapter->Address);
             out.Details.push_back("the same adapters in another order; now " + order);
             out.Summary = "the same adapters in another order";
             return out;
         }
         return std::nullopt;
     }
-    if (added.size() == 1 && removed.size() == 1 &&
-        TextOf(*added[0].Part, "description") == TextOf(*removed[0].Part, "description")) {
-        const std::string flags = InParentheses(FlagWords(*added[0].Part));
-        out.Details.push_back("adapter " + Quoted(TextOf(*added[0].Part, "description")) + " changed address from " +
-                              TextOf(*removed[0].Part, "address") + " to " + TextOf(*added[0].Part, "address") + flags);
+    if (added.size() == 1 && removed.size() == 1 && added[0]->Description == removed[0]->Description) {
+        const std::string flags = InParentheses(FlagWords(added[0]->Flags));
+        out.Details.push_back("adapter " + Quoted(added[0]->Description) + " changed address from " +
+                              Shown(removed[0]->Address) + " to " + Shown(added[0]->Address) + flags);
         out.Summary = "adapter address changed" + flags;
         return out;
     }
@@ -136,14 +110,14 @@ std::optional<Explanation> ExplainAdapters(const Json& a, const Json& b) {
         }
         summaries.push_back({what, 1});
     };
-    for (const Adapter& adapter : added) {
-        const std::string flags = InParentheses(FlagWords(*adapter.Part));
-        out.Details.push_back("adapter added: " + Describe(adapter) + flags);
+    for (const AdapterRecord* adapter : added) {
+        const std::string flags = InParentheses(FlagWords(adapter->Flags));
+        out.Details.push_back("adapter added: " + Describe(*adapter) + flags);
         count("added" + flags);
     }
-    for (const Adapter& adapter : removed) {
-        const std::string flags = InParentheses(FlagWords(*adapter.Part));
-        out.Details.push_back("adapter removed: " + Describe(adapter) + flags);
+    for (const AdapterRecord* adapter : removed) {
+        const std::string flags = InParentheses(FlagWords(adapter->Flags));
+        out.Details.push_back("adapter removed: " + Describe(*adapter) + flags);
         count("removed" + flags);
     }
     for (const auto& [text, n] : summaries) {
@@ -161,43 +135,43 @@ struct PropertyKey {
     auto operator<=>(const PropertyKey&) const = default;
 };
 
-std::map<PropertyKey, const Json*> Properties(const Json& entry) {
-    std::map<PropertyKey, const Json*> properties;
-    for (const Json* part : Parts(entry, "property"))
-        properties[{IntegerField(*part, "object").value_or(0), TextOf(*part, "name")}] = part;
+std::map<PropertyKey, const PropertyRecord*> Properties(const ExportRecord& entry) {
+    std::map<PropertyKey, const PropertyRecord*> properties;
+    for (const PropertyRecord& part : entry.Parts.Properties) properties[{part.Object, part.Name}] = &part;
     return properties;
 }
 
-long long ObjectCount(const std::map<PropertyKey, const Json*>& properties) {
+long long ObjectCount(const std::map<PropertyKey, const PropertyRecord*>& properties) {
     long long count = 0;
     for (const auto& [key, part] : properties) count = std::max(count, key.Object + 1);
     return count;
 }
 
-std::string PropertyValue(const Json* part) {
+std::string PropertyValue(const PropertyRecord* part) {
     if (part == nullptr) return "nothing";
-    const auto value = TextField(*part, "value");
-    if (!value) return "null";
-    return Quoted(*value) + (HasFlag(*part, "placeholder") ? " (placeholder)" : "");
+    if (!part->Value) return "null";
+    return Quoted(*part->Value) + (HasFlag(part->Flags, FlagKind::Placeholder) ? " (placeholder)" : "");
 }
 
-std::optional<std::string> RawValue(const std::map<PropertyKey, const Json*>& properties, const PropertyKey& key) {
+std::optional<std::string> RawValue(const std::map<PropertyKey, const PropertyRecord*>& properties,
+                                    const PropertyKey& key) {
     const auto found = properties.find(key);
-    return found == properties.end() ? std::nullopt : TextField(*found->second, "value");
+    return found == properties.end() ? std::nullopt : found->second->Value;
 }
 
 std::string FirmwareVersion(const std::optional<std::string>& value) { return value ? Quoted(*value) : "nothing"; }
 
-std::optional<Explanation> ExplainProperties(const Json& a, const Json& b) {
+std::optional<Explanation> ExplainProperties(const ExportRecord& a, const ExportRecord& b) {
     const auto inA = Properties(a);
     const auto inB = Properties(b);
     if (inA.empty() && inB.empty()) return std::nullopt;
     const long long objectsA = ObjectCount(inA);
     const long long objectsB = ObjectCount(inB);
-    std::string className;
+    std::string rawClassName;
     for (const auto* side : {&inA, &inB}) {
-        if (className.empty() && !side->empty()) className = TextOf(*side->begin()->second, "class");
+        if (rawClassName.empty() && !side->empty()) rawClassName = side->begin()->second->Class;
     }
+    const std::string className = Shown(rawClassName);
 
     Explanation out;
     std::vector<PropertyChange> changes;
@@ -219,10 +193,10 @@ std::optional<Explanation> ExplainProperties(const Json& a, const Json& b) {
         if (before == after) continue;
         const std::string where =
             (std::max(objectsA, objectsB) > 1 ? "object " + std::to_string(key.Object) + " " : "");
-        out.Details.push_back(where + key.Name + " changed from " + before + " to " + after);
+        out.Details.push_back(where + Shown(key.Name) + " changed from " + before + " to " + after);
         changes.push_back({key.Name, RawValue(inA, key), RawValue(inB, key)});
     }
-    if (const auto update = objectsA == objectsB ? FirmwareUpdate(className, changes) : std::nullopt) {
+    if (const auto update = objectsA == objectsB ? FirmwareUpdate(rawClassName, changes) : std::nullopt) {
         out.Summary =
             "firmware updated from " + FirmwareVersion(update->Before) + " to " + FirmwareVersion(update->After);
         out.Details.insert(out.Details.begin(), out.Summary);
@@ -231,7 +205,7 @@ std::optional<Explanation> ExplainProperties(const Json& a, const Json& b) {
     if (!changes.empty()) {
         const std::string what = changes.size() == 1
                                      ? out.Details.back()
-                                     : changes[0].Name + " and " + std::to_string(changes.size() - 1) +
+                                     : Shown(changes[0].Name) + " and " + std::to_string(changes.size() - 1) +
                                            " more propert" + (changes.size() == 2 ? "y" : "ies") + " changed";
         out.Summary += (out.Summary.empty() ? "" : ", ") + what;
     }
@@ -241,36 +215,36 @@ std::optional<Explanation> ExplainProperties(const Json& a, const Json& b) {
 
 // --- drive serial ------------------------------------------------------------------------
 
-const Json* AcceptedDrive(const Json& entry) {
-    for (const Json* part : Parts(entry, "drive")) {
-        if (TruthField(*part, "accepted").value_or(false)) return part;
+const OfferRecord* AcceptedDrive(const ExportRecord& entry) {
+    for (const OfferRecord& part : entry.Parts.Offers) {
+        if (part.Accepted) return &part;
     }
     return nullptr;
 }
 
-std::string Source(const Json& part) { return TextOf(part, "method") + " on " + TextOf(part, "device"); }
+std::string Source(const OfferRecord& part) { return Shown(part.Method) + " on " + EscapedName(part.Device); }
 
-std::optional<Explanation> ExplainDrive(const Json& a, const Json& b) {
-    const Json* fromA = AcceptedDrive(a);
-    const Json* fromB = AcceptedDrive(b);
+std::optional<Explanation> ExplainDrive(const ExportRecord& a, const ExportRecord& b) {
+    const OfferRecord* fromA = AcceptedDrive(a);
+    const OfferRecord* fromB = AcceptedDrive(b);
     if (fromA == nullptr && fromB == nullptr) return std::nullopt;
     Explanation out;
     if (fromA == nullptr || fromB == nullptr) {
-        const Json& found = fromA ? *fromA : *fromB;
+        const OfferRecord& found = fromA ? *fromA : *fromB;
         out.Details.push_back("only report " + std::string(fromA ? "A" : "B") +
-                              " has a drive serial: " + Quoted(TextOf(found, "text")) + " from " + Source(found));
+                              " has a drive serial: " + Quoted(found.Text) + " from " + Source(found));
         out.Summary = std::string("drive serial ") + (fromA ? "lost" : "appeared");
-    } else if (TextOf(*fromA, "method") != TextOf(*fromB, "method")) {
+    } else if (fromA->Method != fromB->Method) {
         out.Details.push_back("drive serial from another method: " + Source(*fromA) + " before, " + Source(*fromB) +
                               " now");
         out.Summary = "drive serial from another method";
-    } else if (TextOf(*fromA, "device") != TextOf(*fromB, "device")) {
-        out.Details.push_back("drive serial from another drive: " + TextOf(*fromA, "device") + " before, " +
-                              TextOf(*fromB, "device") + " now");
+    } else if (fromA->Device != fromB->Device) {
+        out.Details.push_back("drive serial from another drive: " + EscapedName(fromA->Device) + " before, " +
+                              EscapedName(fromB->Device) + " now");
         out.Summary = "drive serial from another drive";
-    } else if (TextOf(*fromA, "text") != TextOf(*fromB, "text")) {
-        out.Details.push_back("drive serial changed from " + Quoted(TextOf(*fromA, "text")) + " to " +
-                              Quoted(TextOf(*fromB, "text")) + " (" + Source(*fromB) + ")");
+    } else if (fromA->Text != fromB->Text) {
+        out.Details.push_back("drive serial changed from " + Quoted(fromA->Text) + " to " + Quoted(fromB->Text) + " (" +
+                              Source(*fromB) + ")");
         out.Summary = "drive serial changed";
     } else {
         return std::nullopt;
@@ -295,43 +269,39 @@ Explanation ExplainValue(const std::string& name, const std::vector<std::uint8_t
 }
 
 // What to mind about an equal binding: a placeholder that other machines share.
-std::vector<std::string> SharedValueWarnings(const Json& entry) {
+std::vector<std::string> SharedValueWarnings(const ExportRecord& entry) {
+    std::vector<PartMark> marks;
+    for (const Mark& flag : entry.Flags) marks.push_back({"", &flag});
+    for (const PartMark& mark : PartMarks(entry.Parts)) marks.push_back(mark);
     std::vector<std::string> warnings;
-    for (const Json* flag : ObjectItems(entry, "flags")) {
-        if (TextOf(*flag, "flag") != "placeholder") continue;
-        const std::string part = TextOf(*flag, "part");
-        warnings.push_back((part.empty() ? std::string("the value") : part) + " is a placeholder (" +
-                           TextOf(*flag, "reason") + "): machines that share it share this digest");
+    for (const PartMark& mark : marks) {
+        if (mark.Flag->Kind != FlagKind::Placeholder) continue;
+        warnings.push_back((mark.Part.empty() ? std::string("the value") : EscapedName(mark.Part)) + " is a placeholder (" +
+                           Shown(mark.Flag->Reason) + "): machines that share it share this digest");
     }
     return warnings;
 }
 
-ExportComparison CompareExport(const std::string& name, const Json* a, const Json* b) {
+ExportComparison CompareExport(const std::string& name, const ExportRecord* a, const ExportRecord* b) {
     ExportComparison out;
     out.Name = name;
-    const Json& present = a ? *a : *b;
-    out.Binding = TextOf(present, "kind") == "binding";
+    const ExportRecord& present = a ? *a : *b;
+    out.Binding = present.Binding;
     if (a == nullptr || b == nullptr) {
         out.Details.push_back(std::string("missing from report ") + (a ? "B" : "A"));
         out.Summary = std::string("missing from report ") + (a ? "B" : "A");
-        const auto raw = RawBytes(present, name);
-        (a ? out.RawA : out.RawB) = Escaped(raw);
-        (a ? out.LengthA : out.LengthB) = raw.size();
+        (a ? out.RawA : out.RawB) = present.Raw;
         return out;
     }
-    const auto rawA = RawBytes(*a, name);
-    const auto rawB = RawBytes(*b, name);
-    out.RawA = Escaped(rawA);
-    out.RawB = Escaped(rawB);
-    out.LengthA = rawA.size();
-    out.LengthB = rawB.size();
-    out.Equal = WrittenBytes(*a, name) == WrittenBytes(*b, name);
+    out.RawA = a->Raw;
+    out.RawB = b->Raw;
+    out.Equal = SameWritten(*a, *b);
     if (out.Equal) {
         out.Details = SharedValueWarnings(*b);
-        if (rawA != rawB) out.Details.push_back("the written bytes are equal although the raw bytes differ");
+        if (a->Raw != b->Raw) out.Details.push_back("the written bytes are equal although the raw bytes differ");
         return out;
     }
-    if (rawA == rawB) {
+    if (a->Raw == b->Raw) {
         out.Details.push_back("the same raw bytes, but the exports wrote different bytes: the libraries disagree");
         out.Summary = "same raw bytes, different result";
         return out;
@@ -339,33 +309,24 @@ ExportComparison CompareExport(const std::string& name, const Json* a, const Jso
     std::optional<Explanation> explanation = ExplainAdapters(*a, *b);
     if (!explanation) explanation = ExplainProperties(*a, *b);
     if (!explanation) explanation = ExplainDrive(*a, *b);
-    if (!explanation) explanation = ExplainValue(name, rawA, rawB);
+    if (!explanation) explanation = ExplainValue(name, a->Raw, b->Raw);
     out.Details = std::move(explanation->Details);
     out.Summary = std::move(explanation->Summary);
     return out;
 }
 
-const Json* EntryNamed(const Json& document, const std::string& name) {
-    for (const Json* entry : ObjectItems(document, "exports")) {
-        if (TextField(*entry, "name") == name) return entry;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
-Comparison CompareReports(const Json& a, const Json& b) {
+Comparison CompareReports(const Report& a, const Report& b) {
     std::vector<std::string> names;
-    for (const Json* document : {&a, &b}) {
-        const auto exports = ObjectItems(*document, "exports");
-        for (std::size_t i = 0; i < exports.size(); ++i) {
-            const std::string name = RequiredText(*exports[i], "name", {"export " + std::to_string(i), "name"});
-            if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    for (const Report* report : {&a, &b}) {
+        for (const ExportRecord& entry : report->Exports) {
+            if (std::find(names.begin(), names.end(), entry.Name) == names.end()) names.push_back(entry.Name);
         }
     }
     Comparison comparison;
     for (const std::string& name : names) {
-        ExportComparison compared = CompareExport(name, EntryNamed(a, name), EntryNamed(b, name));
+        ExportComparison compared = CompareExport(name, FindEntry(a, name), FindEntry(b, name));
         if (compared.Binding) {
             ++comparison.Bindings;
             if (compared.Equal) ++comparison.EqualBindings;

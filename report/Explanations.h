@@ -8,18 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "report/ReportFormat.h"
+#include "report/ReportModel.h"
 
 namespace vek::report {
 
 struct ExportComparison {
-    std::string Name;
     bool Binding = false;
     bool Equal = false;
-    std::string RawA, RawB;  // the raw bytes of each report, escaped
-    std::size_t LengthA = 0, LengthB = 0;
-    std::vector<std::string> Details;  // one line each: what differs, or what to mind when equal
-    std::string Summary;               // the short explanation of the summary line
+    std::string Name;  // as the reports give it; shown escaped
+    Bytes RawA, RawB;  // the raw bytes of each report
+    std::vector<std::string> Details;  // one line each, as shown: what differs, or what to mind when equal
+    std::string Summary;               // the short explanation of the summary line, as shown
 };
 
 struct Comparison {
@@ -28,8 +27,7 @@ struct Comparison {
     int EqualBindings = 0;
 };
 
-// Both documents must have passed ReportProblem; a field it does not check that is absent
-// where the comparison needs it is a ReportError.
-Comparison CompareReports(const Json& a, const Json& b);
+// The details and summaries hold every outside value escaped once, as the screen shows it.
+Comparison CompareReports(const Report& a, const Report& b);
 
 }  // namespace vek::report

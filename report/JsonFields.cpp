@@ -54,25 +54,6 @@ const Json* Typed(const Json& object, std::string_view key, FieldType type) {
     return &*found;
 }
 
-[[noreturn]] void Refuse(const Json& object, std::string_view key, FieldType type, const Place& place) {
-    throw ReportError(place.Where + " has no " + place.What + " (" + Absence(object, key, type) + ")");
-}
-
-const Json& Required(const Json& object, std::string_view key, FieldType type, const Place& place) {
-    const Json* value = Typed(object, key, type);
-    if (value == nullptr) Refuse(object, key, type, place);
-    return *value;
-}
-
-// Nothing for null; the value for its type; a ReportError for anything else.
-const Json* Nullable(const Json& object, std::string_view key, FieldType type, const Place& place) {
-    if (object.is_object()) {
-        const auto found = object.find(std::string(key));
-        if (found != object.end() && found->is_null()) return nullptr;
-    }
-    return &Required(object, key, type, place);
-}
-
 }  // namespace
 
 std::string Absence(const Json& object, std::string_view key, FieldType type) {
@@ -123,46 +104,6 @@ std::optional<std::vector<std::uint8_t>> HexField(const Json& object, std::strin
     const auto text = TextField(object, key);
     if (!text) return std::nullopt;
     return BytesFromHex(*text);
-}
-
-std::string RequiredText(const Json& object, std::string_view key, const Place& place) {
-    return Required(object, key, FieldType::Text, place).get<std::string>();
-}
-
-long long RequiredInteger(const Json& object, std::string_view key, const Place& place) {
-    return Required(object, key, FieldType::Integer, place).get<long long>();
-}
-
-bool RequiredTruth(const Json& object, std::string_view key, const Place& place) {
-    return Required(object, key, FieldType::Truth, place).get<bool>();
-}
-
-const Json& RequiredObject(const Json& object, std::string_view key, const Place& place) {
-    return Required(object, key, FieldType::Object, place);
-}
-
-const Json& RequiredList(const Json& object, std::string_view key, const Place& place) {
-    return Required(object, key, FieldType::List, place);
-}
-
-std::vector<std::uint8_t> RequiredHex(const Json& object, std::string_view key, const Place& place) {
-    const std::string text = RequiredText(object, key, place);
-    auto bytes = BytesFromHex(text);
-    if (!bytes) {
-        throw ReportError(place.Where + " has no " + place.What + " (\"" + std::string(key) + "\" is \"" +
-                          Shortened(Escaped(text), 20) + "\", not hex digits in pairs)");
-    }
-    return *bytes;
-}
-
-std::optional<std::string> NullableText(const Json& object, std::string_view key, const Place& place) {
-    const Json* value = Nullable(object, key, FieldType::Text, place);
-    if (value == nullptr) return std::nullopt;
-    return value->get<std::string>();
-}
-
-const Json* NullableObject(const Json& object, std::string_view key, const Place& place) {
-    return Nullable(object, key, FieldType::Object, place);
 }
 
 }  // namespace vek::report

@@ -4,11 +4,8 @@
 //
 // - A field holds the type the format gives it, or it is absent. Missing, null and another
 //   type are all absent; they differ only in what a message says.
-// - Where the format lets a field be null (what an export wrote, a property's value, the
-//   library's version), null is a value of its own, read with the Nullable forms: there a
-//   missing field or another type is absent, null is not.
-// - A field the reader cannot do without that is absent is a ReportError, whose message
-//   names the field and what stood there; the programs print it and exit with status 2.
+// - A field the reader cannot do without that is absent is a ReportError (ReportReader.cpp),
+//   whose message names the field and what stood there; the programs print it and exit 2.
 // - A field that only adds to what is shown (the parts and their flags) reads as absent and
 //   the reading goes on: a newer writer of the same version may have written it otherwise.
 
@@ -45,22 +42,5 @@ const Json* ListField(const Json& object, std::string_view key);
 std::vector<const Json*> ObjectItems(const Json& object, std::string_view key);
 // The bytes of a text field of hex digits; nothing when absent or not hex.
 std::optional<std::vector<std::uint8_t>> HexField(const Json& object, std::string_view key);
-
-// The required forms: a ReportError "<where> has no <what> (<absence>)" when the field is
-// absent, e.g. "GetBindingBios has no raw bytes in hex (\"hex\" is null)".
-struct Place {
-    std::string Where;  // "export 3", "GetBindingMacAddress", "the report"
-    std::string What;   // "name", "raw bytes in hex"
-};
-std::string RequiredText(const Json& object, std::string_view key, const Place& place);
-long long RequiredInteger(const Json& object, std::string_view key, const Place& place);
-bool RequiredTruth(const Json& object, std::string_view key, const Place& place);
-const Json& RequiredObject(const Json& object, std::string_view key, const Place& place);
-const Json& RequiredList(const Json& object, std::string_view key, const Place& place);
-std::vector<std::uint8_t> RequiredHex(const Json& object, std::string_view key, const Place& place);
-
-// The nullable forms: nothing for null, the value for its type, a ReportError otherwise.
-std::optional<std::string> NullableText(const Json& object, std::string_view key, const Place& place);
-const Json* NullableObject(const Json& object, std::string_view key, const Place& place);
 
 }  // namespace vek::report

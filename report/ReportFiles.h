@@ -1,26 +1,20 @@
 #pragma once
 
-// Reading reports from files, and what `--compare` does with two of them.
+// A report file read once, through the one reader, into the model.
 
 #include <optional>
 #include <string>
 
-#include "report/ReportFormat.h"
+#include "report/ReportModel.h"
 
 namespace vek::report {
 
-// The document in the file when it is a report of a known format version; otherwise
-// nothing, with error saying why ("<path>: cannot be read", "<path>: not a JSON document").
-std::optional<Json> ReadReportFile(const std::string& path, std::string& error);
+// The report in the file when it is one of a known format version; otherwise nothing, with
+// error saying why ("<path>: cannot be read", "<path>: not a JSON document (...)",
+// "<path>: GetBindingBios has no raw bytes in hex ...").
+std::optional<Report> ReadReportFile(const std::string& path, std::string& error);
 
-// What `--compare` does with two files: 0 when every binding is equal, 1 when one differs,
-// 2 when a file cannot be read or is not a report of a known format version.
-struct CompareRun {
-    int Status = 2;
-    std::string Output;  // for standard output
-    std::string Error;   // for standard error
-};
-
-CompareRun CompareReportFiles(const std::string& pathA, const std::string& pathB);
+// The text of the file; nothing when it cannot be read.
+std::optional<std::string> FileText(const std::string& path);
 
 }  // namespace vek::report

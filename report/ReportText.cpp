@@ -76,6 +76,45 @@ std::string Escaped(std::string_view text) {
     return Escaped(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
+std::string EscapedName(std::string_view name) {
+    std::string out;
+    for (const char c : name) out += c == '\\' ? std::string(1, c) : Escaped(std::string_view(&c, 1));
+    return out;
+}
+
+std::string QuotedEscaped(std::string_view text, std::size_t width) {
+    const std::string whole = Escaped(text);
+    if (whole.size() <= width) return "\"" + whole + "\"";
+    std::string out;
+    const std::size_t room = width < 3 ? 0 : width - 3;
+    for (const char c : text) {
+        const std::string piece = Escaped(std::string_view(&c, 1));
+        if (out.size() + piece.size() > room) break;
+        out += piece;
+    }
+    return "\"" + out + "...\"";
+}
+
+std::optional<std::string> Unescaped(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c >= 0x7F) return std::nullopt;
+        if (c != '\\') {
+            out += static_cast<char>(c);
+        } else if (i + 1 < text.size() && text[i + 1] == '\\') {
+            out += '\\';
+            ++i;
+        } else if (i + 3 < text.size() && text[i + 1] == 'x' && HexDigit(text[i + 2]) >= 0 && HexDigit(text[i + 3]) >= 0) {
+            out += static_cast<char>(HexDigit(text[i + 2]) * 16 + HexDigit(text[i + 3]));
+            i += 3;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
 std::string Utf8FromUtf16(std::u16string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -107,6 +146,13 @@ std::string Shortened(std::string_view text, std::size_t width) {
     if (text.size() <= width) return std::string(text);
     if (width < 3) return std::string(text.substr(0, width));
     return std::string(text.substr(0, width - 3)) + "...";
+}
+
+std::string ShortenedUtf8(std::string_view text, std::size_t width) {
+    if (text.size() <= width || width < 3) return Shortened(text, width);
+    std::size_t cut = width - 3;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(text.substr(0, cut)) + "...";
 }
 
 }  // namespace vek::report

@@ -3,24 +3,14 @@
 #include <algorithm>
 
 #include "report/Firmware.h"
-#include "report/JsonFields.h"
 #include "report/ReportText.h"
 #include "report/Screen.h"
+#include "support/ExportTable.h"
 
 namespace vek::report {
 namespace {
 
 using enum VerdictKind;
-
-// Bindings whose value names a model rather than a machine, whatever it is.
-struct ModelValue {
-    std::string_view Export;
-    std::string_view Reason;
-};
-constexpr ModelValue ModelValues[] = {
-    {"GetBindingProcessor", "names a processor model: every machine with this processor gives it"},
-    {"GetBindingVideo", "names a display adapter model: every machine with this adapter gives it"},
-};
 
 // The properties that tell one machine from another of the same model; the others name the
 // model, its maker and its firmware.
@@ -33,43 +23,30 @@ constexpr IndividualProperty IndividualProperties[] = {
     {"Win32_BaseBoard", "SerialNumber"},
 };
 
+constexpr std::size_t QuotedWidth = 40;  // a value quoted in a ground
+
 // The flags that make a part come and go, and those that many machines share.
-bool ComesAndGoes(std::string_view flag) { return flag == "transient" || flag == "locally-administered"; }
-bool ManyShare(std::string_view flag) { return flag == "placeholder" || flag == "empty"; }
-
-std::vector<const Json*> Parts(const Json& entry, std::string_view kind) {
-    std::vector<const Json*> parts;
-    for (const Json* part : ObjectItems(entry, "parts")) {
-        if (TextOf(*part, "kind") == kind) parts.push_back(part);
-    }
-    return parts;
-}
-
-bool Truth(const Json& object, std::string_view key) { return TruthField(object, key).value_or(false); }
+bool ComesAndGoes(FlagKind flag) { return flag == FlagKind::Transient || flag == FlagKind::LocalAddress; }
+bool ManyShare(FlagKind flag) { return flag == FlagKind::Placeholder || flag == FlagKind::Empty; }
+bool IsVirtual(FlagKind flag) { return flag == FlagKind::Virtual; }
 
 // Grounds from the flags of a part that pass `keep`.
-void AddFlagGrounds(const Json& part, const std::string& name, bool (*keep)(std::string_view),
+void AddFlagGrounds(const std::vector<Mark>& flags, const std::string& name, bool (*keep)(FlagKind),
                     std::vector<VerdictGround>& grounds) {
-    for (const Json* flag : ObjectItems(part, "flags")) {
-        const std::string kind = TextOf(*flag, "flag");
-        if (keep(kind)) grounds.push_back({name, kind, TextOf(*flag, "reason")});
+    for (const Mark& flag : flags) {
+        if (keep(flag.Kind)) grounds.push_back({name, flag.Kind, flag.Reason, {}, {}, false});
     }
 }
 
-bool IsVirtual(std::string_view flag) { return flag == "virtual"; }
-
-bool IsIndividual(const Json& part) {
+bool IsIndividual(const PropertyRecord& part) {
     return std::any_of(std::begin(IndividualProperties), std::end(IndividualProperties),
-                       [&](const IndividualProperty& p) {
-                           return TextOf(part, "class") == p.Class && TextOf(part, "name") == p.Name;
-                       });
+                       [&](const IndividualProperty& p) { return part.Class == p.Class && part.Name == p.Name; });
 }
 
-std::string Quoted(const std::string& text) {
-    std::string out(1, '"');
-    out += Shortened(text, 40);
-    out += '"';
-    return out;
+// A ground that quotes a value: a property's as it is, the others' escaped in the report file.
+VerdictGround Quoting(const std::string& part, std::string before, const std::string& value, std::string after,
+                      bool fileQuotesEscaped) {
+    return {part, std::nullopt, std::move(before), value, std::move(after), fileQuotesEscaped};
 }
 
 // The parts whose value the digest rests on, each with what it is.
@@ -81,64 +58,59 @@ struct Basis {
     bool AllShared = false;               // every individual part is shared
 };
 
-Basis PropertyBasis(const Json& entry) {
+Basis PropertyBasis(const ExportRecord& entry) {
     Basis basis;
     int individual = 0;
     int shared = 0;
-    for (const Json* part : Parts(entry, "property")) {
-        if (!IsIndividual(*part)) continue;
+    for (const PropertyRecord& part : entry.Parts.Properties) {
+        if (!IsIndividual(part)) continue;
         ++individual;
-        const std::string name = TextOf(*part, "name");
-        const auto value = part->find("value");
-        if (value == part->end() || !value->is_string()) {
-            basis.Shared.push_back({name, "", "no value"});
+        if (!part.Value) {
+            basis.Shared.push_back({part.Name, std::nullopt, "no value", {}, {}, false});
             ++shared;
             continue;
         }
         const std::size_t before = basis.Shared.size();
-        AddFlagGrounds(*part, name, ManyShare, basis.Shared);
+        AddFlagGrounds(part.Flags, part.Name, ManyShare, basis.Shared);
         if (basis.Shared.size() > before) {
             ++shared;
         } else {
-            basis.Parts.push_back({name, "", Quoted(value->get<std::string>())});
+            basis.Parts.push_back(Quoting(part.Name, "", *part.Value, "", false));
         }
     }
     // The model's own properties: a virtual maker or model is worth saying.
-    for (const Json* part : Parts(entry, "property"))
-        AddFlagGrounds(*part, TextOf(*part, "name"), IsVirtual, basis.Virtual);
+    for (const PropertyRecord& part : entry.Parts.Properties) AddFlagGrounds(part.Flags, part.Name, IsVirtual, basis.Virtual);
     basis.AllShared = individual > 0 && shared == individual;
     return basis;
 }
 
-Basis AdapterBasis(const Json& entry) {
+Basis AdapterBasis(const ExportRecord& entry) {
     Basis basis;
     int counted = 0;
     int shared = 0;
-    for (const Json* part : Parts(entry, "adapter")) {
-        if (!Truth(*part, "ethernet")) continue;  // adds nothing to the digest
+    for (const AdapterRecord& part : entry.Parts.Adapters) {
+        if (!part.Ethernet) continue;  // adds nothing to the digest
         ++counted;
-        const std::string name = "adapter " + TextOf(*part, "address");
-        AddFlagGrounds(*part, name, ComesAndGoes, basis.Volatile);
+        const std::string name = "adapter " + part.Address;
+        AddFlagGrounds(part.Flags, name, ComesAndGoes, basis.Volatile);
         const std::size_t before = basis.Shared.size();
-        AddFlagGrounds(*part, name, ManyShare, basis.Shared);
+        AddFlagGrounds(part.Flags, name, ManyShare, basis.Shared);
         if (basis.Shared.size() > before) ++shared;
-        AddFlagGrounds(*part, name, IsVirtual, basis.Virtual);
-        basis.Parts.push_back({name, "", Quoted(TextOf(*part, "description"))});
+        AddFlagGrounds(part.Flags, name, IsVirtual, basis.Virtual);
+        basis.Parts.push_back(Quoting(name, "", part.Description, "", true));
     }
     basis.AllShared = counted > 0 && shared == counted;
     return basis;
 }
 
-Basis DriveBasis(const Json& entry) {
+Basis DriveBasis(const ExportRecord& entry) {
     Basis basis;
-    for (const Json* part : Parts(entry, "drive")) {
-        if (!Truth(*part, "accepted")) continue;
-        const std::string name = TextOf(*part, "device");
-        AddFlagGrounds(*part, name, ComesAndGoes, basis.Volatile);
-        AddFlagGrounds(*part, name, ManyShare, basis.Shared);
-        AddFlagGrounds(*part, name, IsVirtual, basis.Virtual);
-        basis.Parts.push_back(
-            {name, "", "serial " + Quoted(TextOf(*part, "text")) + " from " + TextOf(*part, "method")});
+    for (const OfferRecord& part : entry.Parts.Offers) {
+        if (!part.Accepted) continue;
+        AddFlagGrounds(part.Flags, part.Device, ComesAndGoes, basis.Volatile);
+        AddFlagGrounds(part.Flags, part.Device, ManyShare, basis.Shared);
+        AddFlagGrounds(part.Flags, part.Device, IsVirtual, basis.Virtual);
+        basis.Parts.push_back(Quoting(part.Device, "serial ", part.Text, " from " + part.Method, true));
         basis.AllShared = !basis.Shared.empty();
     }
     return basis;
@@ -146,35 +118,33 @@ Basis DriveBasis(const Json& entry) {
 
 // The properties that carry the firmware's version, when the digest holds any: updating the
 // firmware changes it.
-void AddFirmwareGround(const Json& entry, std::vector<VerdictGround>& grounds) {
+void AddFirmwareGround(const ExportRecord& entry, std::vector<VerdictGround>& grounds) {
     std::string className;
     std::vector<NamedValue> values;
-    for (const Json* part : Parts(entry, "property")) {
-        className = TextOf(*part, "class");
-        values.push_back({TextOf(*part, "name"), TextField(*part, "value")});
+    for (const PropertyRecord& part : entry.Parts.Properties) {
+        className = part.Class;
+        values.push_back({part.Name, part.Value});
     }
     std::string names;
     for (const std::string& name : FirmwareVersionParts(className, values)) names += (names.empty() ? "" : ", ") + name;
-    if (!names.empty()) grounds.push_back({names, "", std::string(FirmwareVersionReason)});
+    if (!names.empty()) grounds.push_back({names, std::nullopt, std::string(FirmwareVersionReason), {}, {}, false});
 }
 
-// A value without parts: the export's own flags, those without a part.
-Basis ValueBasis(const Json& entry) {
+// A value without parts: the export's own flags.
+Basis ValueBasis(const ExportRecord& entry) {
     Basis basis;
-    for (const Json* flag : ObjectItems(entry, "flags")) {
-        if (flag->contains("part")) continue;
-        const std::string kind = TextOf(*flag, "flag");
-        if (ManyShare(kind)) basis.Shared.push_back({"the value", kind, TextOf(*flag, "reason")});
-        if (ComesAndGoes(kind)) basis.Volatile.push_back({"the value", kind, TextOf(*flag, "reason")});
-        if (IsVirtual(kind)) basis.Virtual.push_back({"the value", kind, TextOf(*flag, "reason")});
+    for (const Mark& flag : entry.Flags) {
+        const VerdictGround ground{"the value", flag.Kind, flag.Reason, {}, {}, false};
+        if (ManyShare(flag.Kind)) basis.Shared.push_back(ground);
+        if (ComesAndGoes(flag.Kind)) basis.Volatile.push_back(ground);
+        if (IsVirtual(flag.Kind)) basis.Virtual.push_back(ground);
     }
-    const std::string name = TextOf(entry, "name");
-    for (const ModelValue& model : ModelValues) {
-        if (name == model.Export) basis.Shared.push_back({"the value", "", std::string(model.Reason)});
+    if (const ExportEntry* row = FindExport(entry.Name); row != nullptr && *row->NamesModel != '\0') {
+        basis.Shared.push_back({"the value", std::nullopt, row->NamesModel, {}, {}, false});
     }
     basis.AllShared = !basis.Shared.empty();
-    const auto raw = entry.find("raw");
-    if (raw != entry.end() && raw->is_object()) basis.Parts.push_back({"the value", "", Quoted(TextOf(*raw, "text"))});
+    const std::string raw(entry.Raw.begin(), entry.Raw.end());
+    basis.Parts.push_back(Quoting("the value", "", raw, "", true));
     return basis;
 }
 
@@ -194,22 +164,25 @@ std::string_view VerdictName(VerdictKind kind) {
     return "unknown";
 }
 
-Verdict BindingVerdict(const Json& entry) {
-    const auto written = entry.find("written");
-    if (written == entry.end() || written->is_null()) {
-        Verdict verdict{Absent, {{"the value", "", "the export wrote nothing"}}};
-        for (const Json* flag : ObjectItems(entry, "flags")) {
-            if (!flag->contains("part"))
-                verdict.Grounds.push_back({"the value", TextOf(*flag, "flag"), TextOf(*flag, "reason")});
-        }
+std::optional<VerdictKind> VerdictKindNamed(std::string_view name) {
+    for (const VerdictKind kind : {Stable, Shared, Volatile, Absent}) {
+        if (name == VerdictName(kind)) return kind;
+    }
+    return std::nullopt;
+}
+
+Verdict BindingVerdict(const ExportRecord& entry) {
+    if (!entry.Written) {
+        Verdict verdict{Absent, {{"the value", std::nullopt, "the export wrote nothing", {}, {}, false}}};
+        for (const Mark& flag : entry.Flags) verdict.Grounds.push_back({"the value", flag.Kind, flag.Reason, {}, {}, false});
         return verdict;
     }
     Basis basis;
-    if (!Parts(entry, "property").empty()) {
+    if (!entry.Parts.Properties.empty()) {
         basis = PropertyBasis(entry);
-    } else if (!Parts(entry, "adapter").empty()) {
+    } else if (!entry.Parts.Adapters.empty()) {
         basis = AdapterBasis(entry);
-    } else if (!Parts(entry, "drive").empty()) {
+    } else if (!entry.Parts.Offers.empty()) {
         basis = DriveBasis(entry);
     } else {
         basis = ValueBasis(entry);
@@ -224,44 +197,26 @@ Verdict BindingVerdict(const Json& entry) {
     return verdict;
 }
 
-Json VerdictJson(const Verdict& verdict) {
-    Json from = Json::array();
-    for (const VerdictGround& ground : verdict.Grounds) {
-        from.push_back({{"part", ground.Part},
-                        {"flag", ground.Flag.empty() ? Json(nullptr) : Json(ground.Flag)},
-                        {"reason", ground.Reason}});
-    }
-    return {{"verdict", VerdictName(verdict.Kind)}, {"from", std::move(from)}};
-}
+Verdict VerdictOf(const ExportRecord& entry) { return entry.Judgement ? *entry.Judgement : BindingVerdict(entry); }
 
-Verdict VerdictOf(const Json& entry) {
-    const Json* written = ObjectField(entry, "verdict");
-    const auto name = written ? TextField(*written, "verdict") : std::nullopt;
-    for (const VerdictKind kind : {Stable, Shared, Volatile, Absent}) {
-        if (name != VerdictName(kind)) continue;
-        Verdict verdict{kind, {}};
-        for (const Json* ground : ObjectItems(*written, "from")) {
-            verdict.Grounds.push_back({TextOf(*ground, "part"), TextOf(*ground, "flag"), TextOf(*ground, "reason")});
-        }
-        return verdict;
-    }
-    return BindingVerdict(entry);
+std::string GroundText(const VerdictGround& ground) {
+    std::string text = EscapedName(ground.Part) + ": ";
+    if (ground.Flag) text.append("[").append(FlagName(*ground.Flag)).append("] ");
+    text += Escaped(ground.Reason);
+    if (ground.Value) text += QuotedEscaped(*ground.Value, QuotedWidth);
+    return text + Escaped(ground.After);
 }
 
 std::string VerdictLines(const Verdict& verdict) {
     std::string out = "     verdict: " + std::string(VerdictName(verdict.Kind)) + "\n";
-    for (const VerdictGround& ground : verdict.Grounds) {
-        AppendWrapped(out, ground.Part + ": " + (ground.Flag.empty() ? "" : "[" + ground.Flag + "] ") + ground.Reason,
-                      7, 9);
-    }
+    for (const VerdictGround& ground : verdict.Grounds) AppendWrapped(out, GroundText(ground), 7, 9);
     return out;
 }
 
-std::string RelianceLines(const Json& report) {
+std::string RelianceLines(const Report& report) {
     std::vector<std::string> names[4];
-    for (const Json* entry : ObjectItems(report, "exports")) {
-        if (TextOf(*entry, "kind") != "binding") continue;
-        names[static_cast<int>(VerdictOf(*entry).Kind)].push_back(TextOf(*entry, "name"));
+    for (const ExportRecord& entry : report.Exports) {
+        if (entry.Binding) names[static_cast<int>(VerdictOf(entry).Kind)].push_back(Escaped(entry.Name));
     }
     const auto list = [](const std::vector<std::string>& of) {
         std::string out;

@@ -7,46 +7,32 @@
 // parts that enter its digest, and shown with them.
 
 #include <string>
-#include <vector>
+#include <string_view>
 
-#include "report/ReportFormat.h"
+#include "report/ReportModel.h"
 
 namespace vek::report {
 
-enum class VerdictKind { Stable, Shared, Volatile, Absent };
-
 std::string_view VerdictName(VerdictKind kind);
 
-// One ground of a verdict: the part ("SerialNumber", "adapter 02-FC-00-00-00-01", "the
-// value") and the flag it carries, or no flag for the part a stable verdict rests on.
-struct VerdictGround {
-    std::string Part;
-    std::string Flag;    // a flag's name, or empty
-    std::string Reason;  // the flag's reason, or what the part is
+// The kind of that name; nothing for a name this program does not know.
+std::optional<VerdictKind> VerdictKindNamed(std::string_view name);
 
-    bool operator==(const VerdictGround&) const = default;
-};
+// The verdict of a binding's entry, from its parts and flags.
+Verdict BindingVerdict(const ExportRecord& entry);
 
-struct Verdict {
-    VerdictKind Kind = VerdictKind::Absent;
-    std::vector<VerdictGround> Grounds;
-};
+// The verdict the entry carries (a report's own), or for an entry written before reports
+// carried one, BindingVerdict's.
+Verdict VerdictOf(const ExportRecord& entry);
 
-// The verdict of a binding's entry (ExportJson's, or one read back from a report).
-Verdict BindingVerdict(const Json& entry);
-
-// The verdict the entry carries (a report's "verdict" field), or for an entry written
-// before reports carried one, BindingVerdict's.
-Verdict VerdictOf(const Json& entry);
-
-// {"verdict": "shared", "from": [{"part": ..., "flag": ... or null, "reason": ...}]}
-Json VerdictJson(const Verdict& verdict);
+// A ground as a line shows it: "SerialNumber: [placeholder] all zeros: nothing was programmed".
+std::string GroundText(const VerdictGround& ground);
 
 // The lines of the raw view under a binding: "     verdict shared" and a line per ground.
 std::string VerdictLines(const Verdict& verdict);
 
 // The raw view's last lines: the stable bindings a host can rely on, then the others by
 // verdict, each from VerdictOf.
-std::string RelianceLines(const Json& report);
+std::string RelianceLines(const Report& report);
 
 }  // namespace vek::report

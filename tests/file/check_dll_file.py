@@ -64,10 +64,12 @@ REASONS = {
     "arm64": {"safe-seh": TABLE_HANDLERS},
 }
 
-# The exports in ordinal order, from the export table's rows (support/ExportTable.h).
-EXPORT_ROWS = re.findall(r"X\(([0-9]+), ([A-Za-z0-9]+), (?:Binding|Display),",
-                         (pathlib.Path(__file__).resolve().parents[2] / "support" / "ExportTable.h").read_text())
-EXPORTS = [name for _, name in sorted(EXPORT_ROWS, key=lambda row: int(row[0]))]
+# The exports with their ordinals, from the export table's rows (support/ExportTable.h). The
+# ordinals are the table's, which only ever grows at its end: a new export takes the next
+# ordinal whatever its name, so their order says nothing of the names'.
+EXPORTS = [(int(ordinal), name) for ordinal, name in re.findall(
+    r"X\(([0-9]+), ([A-Za-z0-9]+), (?:Binding|Display),",
+    (pathlib.Path(__file__).resolve().parents[2] / "support" / "ExportTable.h").read_text())]
 assert EXPORTS, "no export rows in support/ExportTable.h"
 # The C runtime stays: mingw's start-up code and the statically linked C++ runtime call it.
 LOAD_TIME_DLLS = {"kernel32.dll"}
@@ -257,12 +259,11 @@ class DllFile(unittest.TestCase):
         self.assertEqual(self.pe.OPTIONAL_HEADER.Magic, self.architecture["magic"])
         self.assertTrue(self.pe.FILE_HEADER.Characteristics & 0x2000, "not a DLL")
 
-    def test_exports_the_functions_of_the_table_by_plain_name_in_alphabetical_ordinals(self):
+    def test_exports_the_functions_of_the_table_by_plain_name_and_ordinal(self):
         directory = self.pe.DIRECTORY_ENTRY_EXPORT
         self.assertEqual(self.pe.get_string_at_rva(directory.struct.Name), f"{self.library}.dll".encode())
         found = sorted((symbol.ordinal, symbol.name.decode()) for symbol in directory.symbols)
-        self.assertEqual(EXPORTS, sorted(EXPORTS))
-        self.assertEqual(found, [(i + 1, name) for i, name in enumerate(EXPORTS)])
+        self.assertEqual(found, sorted(EXPORTS))
 
     def test_carries_the_identification_text_and_a_pointer_to_it(self):
         identification = "VEK-Library-Identification-Native%s-VEK %s" % (self.tag, "a" * 28)

@@ -122,6 +122,14 @@ SEEDS = {
 }
 
 
+# The report files and policy files of the comparison's tests, as they stand.
+REPORT_FIXTURES = os.path.join(HERE, "..", "native", "report", "fixtures")
+SEEDS["fuzz_report_file"] = {
+    name: open(os.path.join(REPORT_FIXTURES, name), "rb").read()
+    for name in ("base.json", "policy-weights.json", "policy-broken.json")
+}
+
+
 def main():
     for target, seeds in SEEDS.items():
         directory = os.path.join(HERE, "corpus", target)

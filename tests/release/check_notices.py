@@ -3,7 +3,8 @@
 32-bit mingw-w64 toolchain with a map, as the shipped files are: a program that also calls
 into GCC's libssp gets libssp in its notices with its licence, the same program without it
 does not, and one linked against an archive of no known package stops the notices with a
-line naming the archive.
+line naming the archive. And a build tool found through a link to a program inside a
+virtual environment of one PyPI package is named as that package, with its version.
 Usage: check_notices.py WORK_DIR
 WORK_DIR is emptied first.
 """
@@ -82,6 +83,18 @@ class Notices(unittest.TestCase):
         with self.assertRaises(SystemExit) as stopped:
             self.notices(program)
         self.assertIn(f"x86/stranger.exe links {archive} (from no Debian package)", str(stopped.exception))
+
+    def test_a_tool_linked_from_outside_its_environment_is_named_by_its_package(self):
+        environment = WORK / "tool-environment"
+        (environment / "lib/python3.11/site-packages/made_up-1.2.3.dist-info").mkdir(parents=True)
+        (environment / "pyvenv.cfg").write_text("home = /usr/bin\n")
+        (environment / "bin").mkdir()
+        (environment / "bin/made-up-cc").write_text("#!/bin/sh\n")
+        (WORK / "tool-links").mkdir()
+        link = WORK / "tool-links/made-up-cc"
+        link.symlink_to(environment / "bin/made-up-cc")
+        [tool] = third_party.tool_components([str(link)])
+        self.assertEqual((tool["name"], tool["version"], tool["purl"]), ("made_up", "1.2.3", "pkg:pypi/made_up@1.2.3"))
 
 
 if __name__ == "__main__":

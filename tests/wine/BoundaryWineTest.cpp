@@ -10,11 +10,20 @@
 namespace vek::wine {
 namespace {
 
+// A null buffer is returned from at once: the call neither crashes nor leaves anything
+// behind, so the export's next call into a guarded buffer writes within its 32 bytes exactly
+// what the call before the null one wrote.
 TEST(BoundaryUnderWine, EveryExportIgnoresANullBuffer) {
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     for (const ExportEntry& entry : ExportTable) {
         SCOPED_TRACE(entry.Name);
+        GuardedBuffer before(0x5A), after(0x5A);
+        Function(entry.Name)(before.data());
         Function(entry.Name)(nullptr);
+        Function(entry.Name)(after.data());
+        EXPECT_TRUE(before.GuardsIntact(0x5A));
+        EXPECT_TRUE(after.GuardsIntact(0x5A));
+        EXPECT_EQ(Hex(after.contents()), Hex(before.contents()));
     }
     CoUninitialize();
 }

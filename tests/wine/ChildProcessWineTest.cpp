@@ -84,6 +84,34 @@ TEST(ChildProcessWineTest, AChildInAFolderWithASpaceGetsEachArgumentAndItsOutput
     EXPECT_EQ(run.Output, expected);
 }
 
+TEST(ChildProcessWineTest, StandardErrorComesBackInTheOutputWhenMerged) {
+    const std::string child = OwnFolder() + "folder with space\\vek_echo_arguments.exe";
+    const ChildRun merged = RunChild(child, {"--stderr", "a b"}, {.MergeStandardError = true});
+    ASSERT_TRUE(merged.Ran) << child << ": error " << merged.Error;
+    EXPECT_EQ(merged.ExitCode, 2u);
+    EXPECT_EQ(merged.Output, Hex("--stderr") + "\r\n" + Hex("a b") + "\r\n");
+    const ChildRun apart = RunChild(child, {"--stderr", "a b"});
+    ASSERT_TRUE(apart.Ran);
+    EXPECT_EQ(apart.Output, "");
+}
+
+TEST(ChildProcessWineTest, ATimeLimitEndsAChildThatDoesNotEndAndKeepsWhatItWrote) {
+    const std::string child = OwnFolder() + "folder with space\\vek_echo_arguments.exe";
+    const DWORD start = GetTickCount();
+    const ChildRun run = RunChild(child, {"--hang"}, {.TimeLimitMs = 1000});
+    EXPECT_FALSE(run.Ran);
+    EXPECT_TRUE(run.TimedOut);
+    EXPECT_EQ(run.Error, static_cast<unsigned long>(ERROR_TIMEOUT));
+    EXPECT_EQ(run.Output, Hex("--hang") + "\r\n");
+    EXPECT_LT(GetTickCount() - start, 30000u);
+    // Within its limit a child runs as without one.
+    const ChildRun quick = RunChild(child, {"x"}, {.TimeLimitMs = 60000});
+    EXPECT_TRUE(quick.Ran);
+    EXPECT_FALSE(quick.TimedOut);
+    EXPECT_EQ(quick.ExitCode, 1u);
+    EXPECT_EQ(quick.Output, Hex("x") + "\r\n");
+}
+
 TEST(ChildProcessWineTest, AProgramThatCannotStartGivesTheSystemsError) {
     const ChildRun run = RunChild(OwnFolder() + "folder with space\\no such program.exe", {"--raw"});
     EXPECT_FALSE(run.Ran);

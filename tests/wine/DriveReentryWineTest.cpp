@@ -11,6 +11,7 @@
 #include <string>
 
 #include "support/WindowsHeaders.h"
+#include "tools/common/ChildProcess.h"
 
 namespace {
 
@@ -57,18 +58,12 @@ TEST(DriveSerialFromInsideItsMessageBox, ReturnsAtOnceWithTheBufferUntouched) {
     const std::string resultPath = Directory() + "drive_reentry_box.txt";
     DeleteFileA(resultPath.c_str());
 
-    std::string command = "explorer.exe /desktop=VekDriveReentry,640x480,null \"" + Directory() + BoxProgram + "\" \"" +
-                          resultPath + "\"";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    ASSERT_TRUE(
-        CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
-    CloseHandle(process.hThread);
-    // The desktop's process may return before the program does: wait for the last line too.
     const DWORD start = GetTickCount();
-    WaitForSingleObject(process.hProcess, WaitMs);
-    CloseHandle(process.hProcess);
+    const vek::tools::ChildRun desktop = vek::tools::RunChild(
+        "explorer.exe", {"/desktop=VekDriveReentry,640x480,null", Directory() + BoxProgram, resultPath},
+        {.TimeLimitMs = WaitMs});
+    ASSERT_TRUE(desktop.Ran || desktop.TimedOut) << "explorer.exe did not start: error " << desktop.Error;
+    // The desktop's process may return before the program does: wait for the last line too.
     std::map<std::string, std::string> results = ReadResults(resultPath);
     while (results.count("outcome") == 0 && GetTickCount() - start < WaitMs) {
         Sleep(100);

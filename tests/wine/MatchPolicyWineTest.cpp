@@ -11,6 +11,7 @@
 
 #include "Library.h"
 #include "VekMatchPolicy.h"
+#include "report/HostBindings.h"
 
 namespace vek::wine {
 namespace {
@@ -20,8 +21,7 @@ namespace {
 std::vector<VekBindingDigest> ReadBindings() {
     std::vector<VekBindingDigest> set(VEK_BINDING_COUNT);
     for (int i = 0; i < VEK_BINDING_COUNT; ++i) {
-        const ExportEntry& entry = ExportTable[i];
-        EXPECT_TRUE(entry.Binding && entry.Ordinal == i + 1) << entry.Name;
+        const ExportEntry& entry = *BindingExports[i];
         unsigned char zeros[32], ones[32];
         std::memset(zeros, 0x00, sizeof zeros);
         std::memset(ones, 0xFF, sizeof ones);
@@ -132,7 +132,8 @@ TEST_F(MatchPolicyUnderWine, EachPolicyVotesOnOneBindingChangedAtATime) {
                 current[changed].Digest[0] ^= 0x5A;
             }
             for (const auto& p : policies) {
-                SCOPED_TRACE(std::string(p.name) + ", " + ExportTable[changed].Name + (lost ? " lost" : " changed"));
+                SCOPED_TRACE(std::string(p.name) + ", " + BindingExports[changed]->Name +
+                             (lost ? " lost" : " changed"));
                 VekMatchResult result{};
                 const int decision =
                     VekMatchDigests(stored_.data(), current.data(), VEK_BINDING_COUNT, &p.policy, &result);

@@ -10,22 +10,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
-#include "support/ScopedHandle.h"
 #include "support/WindowsHeaders.h"
+#include "tools/common/ChildProcess.h"
 
 extern "C" std::uintptr_t __stack_chk_guard;
 
 namespace {
 
-struct ProcessHandleTraits {
-    using Handle = HANDLE;
-    static constexpr Handle Invalid = nullptr;
-    static void Close(Handle handle) { CloseHandle(handle); }
-};
-using ProcessHandle = vek::ScopedHandle<ProcessHandleTraits>;
-
-constexpr DWORD WaitMs = 60000;
+constexpr unsigned long WaitMs = 60000;
 // What the guard holds until start-up sets it (support/StackGuardWindows.cpp).
 constexpr std::uintptr_t UnsetGuard = static_cast<std::uintptr_t>(0x2B992DDFA232ULL);
 
@@ -38,37 +32,26 @@ __attribute__((noinline)) int CopyIntoBuffer(std::size_t length) {
     return target[0];
 }
 
-// Runs this program again with the argument; the child's exit code.
-DWORD RunChild(const std::string& argument) {
+// Runs this program again with the arguments; the child's exit code.
+unsigned long RunCopy(const std::vector<std::string>& arguments) {
     char path[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string command = "\"";
-    command.append(path).append("\" ").append(argument);
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION started = {};
-    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) {
-        ADD_FAILURE() << "could not start " << command;
-        return 0;
-    }
-    const ProcessHandle process(started.hProcess), thread(started.hThread);
-    EXPECT_EQ(WaitForSingleObject(started.hProcess, WaitMs), WAIT_OBJECT_0);
-    DWORD code = 0;
-    GetExitCodeProcess(started.hProcess, &code);
-    return code;
+    const vek::tools::ChildRun run = vek::tools::RunChild(path, arguments, {.TimeLimitMs = WaitMs});
+    EXPECT_TRUE(run.Ran) << path << ": error " << run.Error << (run.TimedOut ? ", did not end" : "");
+    return run.ExitCode;
 }
 
 TEST(StackProtector, EndsAProcessWhoseLocalBufferOverflowsBeforeItsFunctionReturns) {
-    EXPECT_EQ(RunChild("--copy 8"), 0u);
-    EXPECT_EQ(RunChild("--copy 40"), STATUS_STACK_BUFFER_OVERRUN);
+    EXPECT_EQ(RunCopy({"--copy", "8"}), 0u);
+    EXPECT_EQ(RunCopy({"--copy", "40"}), static_cast<unsigned long>(STATUS_STACK_BUFFER_OVERRUN));
 }
 
 TEST(StackProtector, GivesEachProcessAGuardOfItsOwn) {
     EXPECT_NE(__stack_chk_guard, UnsetGuard);
     // Each child's exit code is its guard's low 31 bits.
-    const DWORD first = RunChild("--guard"), second = RunChild("--guard");
+    const unsigned long first = RunCopy({"--guard"}), second = RunCopy({"--guard"});
     EXPECT_NE(first, second);
-    EXPECT_NE(first, static_cast<DWORD>(UnsetGuard & 0x7FFFFFFF));
+    EXPECT_NE(first, static_cast<unsigned long>(UnsetGuard & 0x7FFFFFFF));
 }
 
 }  // namespace

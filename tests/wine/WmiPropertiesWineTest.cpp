@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "Library.h"
+#include "tools/common/ChildProcess.h"
 
 #include <oleauto.h>
 #include <wbemcli.h>
 #include <wrl/client.h>
 
 #include <cstring>
+#include <cwchar>
 #include <map>
 #include <optional>
 #include <string>
@@ -215,43 +217,15 @@ std::wstring TrimmedRight(const std::wstring& text) { return text.substr(0, text
 // class lacks).
 std::optional<std::vector<std::wstring>> WmicColumn(const wchar_t* className, const std::wstring& property,
                                                     std::string& failure) {
-    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    HANDLE readEnd = nullptr;
-    HANDLE writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
-        failure = "CreatePipe failed";
-        return std::nullopt;
-    }
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = writeEnd;
-    PROCESS_INFORMATION process = {};
-    std::wstring command = L"wmic.exe path " + std::wstring(className) + L" get " + property;
-    const BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                                        nullptr, &startup, &process);
-    CloseHandle(writeEnd);
-    if (!started) {
-        CloseHandle(readEnd);
-        failure = "wmic.exe could not be started";
-        return std::nullopt;
-    }
-    std::string output;
-    char chunk[4096];
-    DWORD got = 0;
-    while (ReadFile(readEnd, chunk, sizeof chunk, &got, nullptr) && got > 0) output.append(chunk, got);
-    CloseHandle(readEnd);
-    DWORD exitCode = 1;
-    if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) {
-        TerminateProcess(process.hProcess, 1);
-        failure = "wmic.exe did not end";
-    }
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    if (exitCode != 0) return std::nullopt;
+    // The names are ASCII.
+    const std::string name(className, className + std::wcslen(className));
+    const vek::tools::ChildRun run =
+        vek::tools::RunChild("wmic.exe", {"path", name, "get", std::string(property.begin(), property.end())},
+                             {.TimeLimitMs = 60000, .MergeStandardError = true});
+    if (run.TimedOut) failure = "wmic.exe did not end";
+    if (!run.Ran && !run.TimedOut) failure = "wmic.exe could not be started";
+    if (!run.Ran || run.ExitCode != 0) return std::nullopt;
+    const std::string& output = run.Output;
 
     // A header line, then one line per object: in UTF-16 with a byte-order mark, as Windows's
     // wmic and Wine 8's write into a pipe, or in the OEM code page, as Wine 10's writes.

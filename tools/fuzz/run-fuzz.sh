@@ -16,7 +16,8 @@ mkdir -p "$logs" "$build/tests/fuzz/artifacts"
 
 status=0
 printf '%-26s %12s %10s %8s  %s\n' target executions per-second corpus outcome
-while read -r name executable max_len seeds work; do
+# The list's fields are separated by tabs, so that a path with a space stays one field.
+while IFS=$'\t' read -r name executable max_len seeds work; do
     log=$logs/$name.log
     "$executable" -max_total_time="$seconds" -max_len="$max_len" -len_control=0 -timeout=10 -print_final_stats=1 \
         -artifact_prefix="$build/tests/fuzz/artifacts/$name-" "$work" "$seeds" >"$log" 2>&1

@@ -13,9 +13,13 @@ import sys
 
 
 def checksum_offset(data):
+    """Where the file keeps its header checksum (the signing reads it from here too); a
+    ValueError for a file that is not a PE file."""
+    if len(data) < 0x40:
+        raise ValueError("not a PE file")
     (header,) = struct.unpack_from("<I", data, 0x3C)
     if data[header:header + 4] != b"PE\0\0":
-        sys.exit(f"{sys.argv[1]} is not a PE file")
+        raise ValueError("not a PE file")
     # The optional header follows the signature and the 20-byte file header; the checksum is
     # its 64th byte in both the 32-bit and the 64-bit layout.
     return header + 4 + 20 + 64
@@ -35,7 +39,10 @@ def main(path):
     with open(path, "rb") as file:
         data = bytearray(file.read())
     data += b"\0" * (-len(data) % 8)
-    offset = checksum_offset(data)
+    try:
+        offset = checksum_offset(data)
+    except ValueError as error:
+        sys.exit(f"{path}: {error}")
     struct.pack_into("<I", data, offset, pe_checksum(bytes(data), offset))
     with open(path, "wb") as file:
         file.write(data)

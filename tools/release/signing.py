@@ -13,17 +13,13 @@ import pathlib
 import subprocess
 import tempfile
 
+from align_pe_file import checksum_offset
+
 PKCS12, PASSWORD, TIMESTAMP = "VEK_SIGNING_PKCS12", "VEK_SIGNING_PASSWORD_FILE", "VEK_SIGNING_TIMESTAMP_URL"
-# Where a PE file keeps its header checksum: at the optional header's 64th byte.
-CHECKSUM_FIELD = 4 + 20 + 64
 
 
 class SigningError(Exception):
     """A problem with the certificate or a signature, said in one line."""
-
-
-def checksum_offset(data):
-    return int.from_bytes(data[0x3C:0x40], "little") + CHECKSUM_FIELD
 
 
 def run(command, **options):
@@ -105,5 +101,8 @@ class Signer:
 def same_apart_from_checksum(first, second):
     if len(first) != len(second):
         return False
-    at = checksum_offset(first)
+    try:
+        at = checksum_offset(first)
+    except ValueError:
+        return False
     return first[:at] == second[:at] and first[at + 4:] == second[at + 4:]

@@ -116,8 +116,12 @@ def owners(paths):
 
 
 def package_version(package, example=None):
+    """The package's version; for a PyPI package, of the environment that holds example."""
     if package.startswith("pypi:"):
-        return python_package(example)[2]
+        found = python_package(example) if example else None
+        if found is None or found[0] != package:
+            sys.exit(f"no virtual environment of {package[5:]} holds {example}")
+        return found[2]
     return subprocess.run(["dpkg-query", "-W", "-f", "${Version}", package], check=True,
                           capture_output=True, text=True).stdout
 
@@ -212,10 +216,13 @@ def tool_components(paths):
     owner = owners(set(paths) | set(resolved.values()))
     packages = {}
     for path, real in resolved.items():
-        package = owner[path] or owner[real]
+        # The path that the package was found by, the link or the file it leads to, is the one
+        # its version is read from.
+        example = path if owner[path] else real
+        package = owner[example]
         if package is None:
             sys.exit(f"the build tool {path} comes from no Debian or PyPI package")
-        packages.setdefault(package, {"programs": set(), "example": path})["programs"].add(pathlib.Path(path).name)
+        packages.setdefault(package, {"programs": set(), "example": example})["programs"].add(pathlib.Path(path).name)
     tools = []
     for package, found in sorted(packages.items()):
         version = package_version(package, found["example"])

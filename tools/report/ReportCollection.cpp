@@ -19,25 +19,25 @@ Collected CollectForReport(const ExportEntry& entry) {
         case ExportCollector::BiosProperties: {
             PropertyParts parts;
             out.Raw = CollectBiosProperties(&parts);
-            out.Parts = PropertyPartsJson(parts, "Win32_BIOS");
+            out.Parts.Properties = PropertyRecords(parts, entry.WmiClass);
             return out;
         }
         case ExportCollector::BaseBoardProperties: {
             PropertyParts parts;
             out.Raw = CollectBaseBoardProperties(&parts);
-            out.Parts = PropertyPartsJson(parts, "Win32_BaseBoard");
+            out.Parts.Properties = PropertyRecords(parts, entry.WmiClass);
             return out;
         }
         case ExportCollector::DriveSerial: {
             DriveSerialParts parts;
             out.Raw = CollectDriveSerial(&parts);
-            out.Parts = DrivePartsJson(parts);
+            out.Parts = DriveRecords(parts);
             return out;
         }
         case ExportCollector::AdapterWords: {
             AdapterParts parts;
             out.Raw = CollectAdapterWords(&parts);
-            out.Parts = AdapterPartsJson(parts);
+            out.Parts.Adapters = AdapterRecords(parts);
             return out;
         }
         case ExportCollector::ProcessorSignature:

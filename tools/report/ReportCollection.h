@@ -12,7 +12,7 @@ namespace vek::report {
 // The bytes the export's collector hands over and their parts, from the same pass.
 struct Collected {
     AttributeBytes Raw;
-    Json Parts = Json::array();
+    PartList Parts;
 };
 
 Collected CollectForReport(const ExportEntry& entry);

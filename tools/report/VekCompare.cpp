@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "report/Policy.h"
+#include "tools/report/CompareCommand.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);

@@ -21,14 +21,13 @@
 #include <vector>
 
 #include "report/Identification.h"
-#include "report/Policy.h"
 #include "report/RawView.h"
-#include "report/ReportDocument.h"
 #include "report/ReportEntry.h"
-#include "report/ReportFiles.h"
+#include "report/ReportWriter.h"
 #include "support/ExportTable.h"
 #include "support/WindowsHeaders.h"
 #include "tools/common/ArchitectureComparison.h"
+#include "tools/report/CompareCommand.h"
 #include "tools/report/ReportCollection.h"
 
 #include <objbase.h>
@@ -37,7 +36,6 @@
 namespace {
 
 using vek::report::Bytes;
-using vek::report::Json;
 using Export = vek::host::ExportFunction;
 
 using vek::host::Outcome;
@@ -104,7 +102,7 @@ int Report(const char* jsonPath, const char* otherHost) {
     vek::host::Outcomes outcomes{};
     {
         const ComApartment com;
-        Json exports = Json::array();
+        std::vector<vek::report::ExportRecord> exports;
         for (std::size_t i = 0; i < std::size(vek::ExportTable); ++i) {
             const vek::ExportEntry& entry = vek::ExportTable[i];
             const auto function =
@@ -118,10 +116,10 @@ int Report(const char* jsonPath, const char* otherHost) {
             outcomes[i] = vek::host::CallExport(function);
             vek::report::Collected collected = vek::report::CollectForReport(entry);
             exports.push_back(
-                vek::report::ExportJson(entry, collected.Raw, Written(outcomes[i]), std::move(collected.Parts)));
+                vek::report::BuildExport(entry, collected.Raw, Written(outcomes[i]), std::move(collected.Parts)));
         }
-        const Json report = vek::report::ReportJson(DescribeLibrary(library),
-                                                    vek::report::UtcTimeText(std::time(nullptr)), std::move(exports));
+        const vek::report::Report report = vek::report::NewReport(
+            DescribeLibrary(library), vek::report::UtcTimeText(std::time(nullptr)), std::move(exports));
         std::fputs(vek::report::RawView(report).c_str(), stdout);
         if (!vek::report::AllConsistent(report)) {
             std::fputs("\n!!! MISMATCH: an export's result is not what its raw bytes give (see above)\n", stdout);
@@ -130,7 +128,7 @@ int Report(const char* jsonPath, const char* otherHost) {
         }
         if (jsonPath != nullptr) {
             std::ofstream out(jsonPath, std::ios::binary);
-            out << report.dump(1) << "\n";
+            out << vek::report::ReportFileText(report);
             if (!out) {
                 std::fprintf(stderr, "cannot write %s\n", jsonPath);
                 status = 2;

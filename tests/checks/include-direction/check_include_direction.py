@@ -2,7 +2,8 @@
 """Checks that the project's own includes run one way through the layers.
 
 support/ is the bottom layer; collectors/ and drive/ stand on it and not on each other;
-boundary/ stands on all three; report/, the support tooling's portable part, on all four.
+boundary/ stands on all three and on the public headers (include/); report/, the support
+tooling's portable part, on all four and include/.
 Programs (tools/) and tests may use every layer; tests may also reach the programs' own code
 (tools/) to run it natively, never the other way. The scripted fakes (tests/fakes/, included
 as "fakes/...") belong to the tests.
@@ -28,7 +29,7 @@ ALLOWED = {
     "collectors": {"support", "collectors"},
     "drive": {"support", "drive"},
     "boundary": {"support", "collectors", "drive", "boundary", "include"},
-    "report": {"support", "collectors", "drive", "boundary", "report"},
+    "report": {"support", "collectors", "drive", "boundary", "include", "report"},
     "tools": {"support", "collectors", "drive", "boundary", "include", "report", "tools"},
     "tests": {"support", "collectors", "drive", "boundary", "include", "report", "tools", "tests"},
 }

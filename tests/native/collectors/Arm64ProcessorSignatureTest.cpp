@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "fakes/TestBytes.h"
 #include "collectors/ProcessorSignature.h"
 #include "fakes/FakeProcessorPlatform.h"
+#include "fakes/FakeRegistryPlatform.h"
 
 namespace vek {
 namespace {
@@ -47,8 +49,30 @@ const Machine Machines[] = {
      "ARMv8 (64-bit) Family 8 Model D08 Revision   3", std::string("\x83\xD0\x0F\x41\x00\x00\x00\x00", 8)},
 };
 
+constexpr const char* ProcessorZeroKey = "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0";
+
+// The values of processor 0's key in the scripted registry.
+std::map<std::string, RegistryValue>& Values() { return fake::Registry().keys[ProcessorZeroKey]; }
+
+void Reset() {
+    fake::ResetProcessor();
+    fake::ResetRegistry();
+}
+
+// The names and offered sizes of the registry's queries, in order.
+std::vector<std::string> QueriedNames() {
+    std::vector<std::string> names;
+    for (const fake::RegistryQuery& query : fake::Registry().queries) names.push_back(query.valueName);
+    return names;
+}
+std::vector<std::uint32_t> OfferedSizes() {
+    std::vector<std::uint32_t> sizes;
+    for (const fake::RegistryQuery& query : fake::Registry().queries) sizes.push_back(query.sizeOffered);
+    return sizes;
+}
+
 void Script(const Machine& m) {
-    auto& values = fake::Processor().values;
+    auto& values = Values();
     values["CP 4000"] = Qword(m.MainId);
     values["VendorIdentifier"] = Text(m.Vendor);
     values["ProcessorNameString"] = Text(m.Name);
@@ -60,18 +84,18 @@ std::string AsText(const AttributeBytes& bytes) { return std::string(bytes.begin
 
 class Arm64ProcessorSignatureTest : public ::testing::Test {
 protected:
-    void SetUp() override { fake::ResetProcessor(); }
+    void SetUp() override { Reset(); }
     void TearDown() override {
         // Every path closes the key it opened, and nothing else.
-        EXPECT_EQ(fake::Processor().openKeys, 0);
-        EXPECT_EQ(fake::Processor().closedUnknown, 0);
+        EXPECT_EQ(fake::Registry().openKeys, 0);
+        EXPECT_EQ(fake::Registry().closedUnknown, 0);
     }
 };
 
 TEST_F(Arm64ProcessorSignatureTest, IsTheMainIdRegistersEightBytesThenTheProcessorName) {
     for (const Machine& m : Machines) {
         SCOPED_TRACE(m.What);
-        fake::ResetProcessor();
+        Reset();
         Script(m);
         EXPECT_EQ(AsText(CollectArm64ProcessorSignature()), m.MainIdBytes + m.Name);
         EXPECT_EQ(FormatArm64ProcessorSignature({m.MainId, m.Name}), Bytes(m.MainIdBytes + m.Name));
@@ -81,23 +105,23 @@ TEST_F(Arm64ProcessorSignatureTest, IsTheMainIdRegistersEightBytesThenTheProcess
 TEST_F(Arm64ProcessorSignatureTest, ReadsProcessorZerosKeyForQueryingAndOnlyItsMainIdAndName) {
     Script(Machines[0]);
     CollectArm64ProcessorSignature();
-    const auto& s = fake::Processor();
+    const auto& s = fake::Registry();
     EXPECT_EQ(s.opened, std::vector<std::string>{"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0"});
     EXPECT_EQ(s.access, std::vector<std::uint32_t>{0x0001});  // KEY_QUERY_VALUE, nothing more
-    EXPECT_EQ(s.queried, (std::vector<std::string>{"CP 4000", "ProcessorNameString"}));
+    EXPECT_EQ(QueriedNames(), (std::vector<std::string>{"CP 4000", "ProcessorNameString"}));
 }
 
 TEST_F(Arm64ProcessorSignatureTest, EveryMachineGetsItsOwnSignatureAndNamesWindowsDerivesDoNotCount) {
     std::set<AttributeBytes> signatures;
     for (const Machine& m : Machines) {
-        fake::ResetProcessor();
+        Reset();
         Script(m);
         const AttributeBytes signature = CollectArm64ProcessorSignature();
         // The vendor and identifier texts are Windows's renderings of the main id's fields;
         // the clock varies. Other renderings of them leave the signature as it was.
-        fake::Processor().values["VendorIdentifier"] = Text("Another Vendor Text");
-        fake::Processor().values["Identifier"] = Text("ARMv8 (64-bit) Family 8 Model 0 Revision 0");
-        fake::Processor().values["~MHz"] = {4, {0, 0, 0, 0}};
+        Values()["VendorIdentifier"] = Text("Another Vendor Text");
+        Values()["Identifier"] = Text("ARMv8 (64-bit) Family 8 Model 0 Revision 0");
+        Values()["~MHz"] = {4, {0, 0, 0, 0}};
         EXPECT_EQ(CollectArm64ProcessorSignature(), signature) << m.What;
         signatures.insert(signature);
     }
@@ -120,23 +144,25 @@ TEST_F(Arm64ProcessorSignatureTest, WithoutAReadableMainIdNothingIsFound) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        fake::ResetProcessor();
+        Reset();
         Script(Machines[0]);
         if (c.present) {
-            fake::Processor().values["CP 4000"] = c.value;
+            Values()["CP 4000"] = c.value;
         } else {
-            fake::Processor().values.erase("CP 4000");
+            Values().erase("CP 4000");
         }
-        if (c.failure != 0) fake::Processor().failures["CP 4000"] = c.failure;
+        if (c.failure != 0) fake::Registry().failures["CP 4000"] = c.failure;
         EXPECT_TRUE(CollectArm64ProcessorSignature().empty());
     }
 }
 
 TEST_F(Arm64ProcessorSignatureTest, WithoutProcessorZerosKeyNothingIsAsked) {
     Script(Machines[0]);
-    fake::Processor().keyPath = "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\1";
+    // Only processor 1's key exists.
+    fake::Registry().keys["HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\1"] = Values();
+    fake::Registry().keys.erase(ProcessorZeroKey);
     EXPECT_TRUE(CollectArm64ProcessorSignature().empty());
-    EXPECT_TRUE(fake::Processor().queried.empty());
+    EXPECT_TRUE(fake::Registry().queries.empty());
 }
 
 TEST_F(Arm64ProcessorSignatureTest, TheNameIsTakenUpToItsFirstZeroByteAndLeftOutWhenUnreadable) {
@@ -167,25 +193,24 @@ TEST_F(Arm64ProcessorSignatureTest, TheNameIsTakenUpToItsFirstZeroByteAndLeftOut
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        fake::ResetProcessor();
+        Reset();
         Script(Machines[0]);
         if (c.present) {
-            fake::Processor().values["ProcessorNameString"] = c.value;
+            Values()["ProcessorNameString"] = c.value;
         } else {
-            fake::Processor().values.erase("ProcessorNameString");
+            Values().erase("ProcessorNameString");
         }
-        if (c.failure != 0) fake::Processor().failures["ProcessorNameString"] = c.failure;
+        if (c.failure != 0) fake::Registry().failures["ProcessorNameString"] = c.failure;
         EXPECT_EQ(AsText(CollectArm64ProcessorSignature()), c.expected);
     }
 }
 
 TEST_F(Arm64ProcessorSignatureTest, ALongNameIsAskedForAgainAtTheSizeTheRegistryGave) {
     Script(Machines[0]);
-    fake::Processor().values["ProcessorNameString"] = Text(std::string(300, 'N'));
+    Values()["ProcessorNameString"] = Text(std::string(300, 'N'));
     CollectArm64ProcessorSignature();
-    EXPECT_EQ(fake::Processor().queried,
-              (std::vector<std::string>{"CP 4000", "ProcessorNameString", "ProcessorNameString"}));
-    EXPECT_EQ(fake::Processor().offered, (std::vector<std::uint32_t>{8, 128, 301}));
+    EXPECT_EQ(QueriedNames(), (std::vector<std::string>{"CP 4000", "ProcessorNameString", "ProcessorNameString"}));
+    EXPECT_EQ(OfferedSizes(), (std::vector<std::uint32_t>{8, 128, 301}));
 }
 
 // The export takes the processor's own source: CPUID where the processor answers it, the
@@ -197,7 +222,7 @@ TEST_F(Arm64ProcessorSignatureTest, TheExportsCollectorTakesTheRegistryExactlyWh
     const std::string signature = AsText(CollectProcessorSignature());
     if constexpr (platform::ProcessorHasCpuid) {
         EXPECT_EQ(signature, "TestVendorXY");
-        EXPECT_TRUE(fake::Processor().opened.empty());
+        EXPECT_TRUE(fake::Registry().opened.empty());
     } else {
         EXPECT_EQ(signature, Machines[0].MainIdBytes + Machines[0].Name);
         EXPECT_TRUE(fake::Processor().asked.empty());

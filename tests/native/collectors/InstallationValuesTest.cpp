@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "boundary/ExportCall.h"
 #include "fakes/FakeInstallationPlatform.h"
+#include "fakes/FakeRegistryPlatform.h"
 #include "fakes/TestBytes.h"
 
 namespace vek {
@@ -15,13 +18,29 @@ namespace {
 using test::Bytes;
 
 constexpr long ErrorMoreData = 234;
-constexpr long ErrorAccessDenied = 5;
+using fake::ErrorAccessDenied;
+
+constexpr const char* NtKey = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
+constexpr const char* OldKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
+
+// Both keys of the product id exist; the NT key's value gives the answers scripted.
+void ResetMachine() {
+    fake::ResetInstallation();
+    fake::ResetRegistry();
+    fake::Registry().keys[NtKey] = {};
+    fake::Registry().keys[OldKey] = {};
+}
+
+void ScriptProductId(std::vector<fake::RegistryAnswer> answers) {
+    fake::Registry().answers[{NtKey, "ProductId"}] = std::move(answers);
+}
 
 class InstallationValues : public ::testing::Test {
 protected:
-    void SetUp() override { fake::ResetInstallation(); }
-    void TearDown() override { EXPECT_EQ(fake::Installation().keysOpen, 0) << "a registry key was left open"; }
+    void SetUp() override { ResetMachine(); }
+    void TearDown() override { EXPECT_EQ(fake::Registry().openKeys, 0) << "a registry key was left open"; }
     fake::InstallationPlatform& platform() { return fake::Installation(); }
+    fake::RegistryPlatform& registry() { return fake::Registry(); }
 };
 
 TEST(ProductIdKeyPath, ChoosesTheKeyByVersion) {
@@ -72,26 +91,26 @@ TEST_F(InstallationValues, ProductIdTakesTheSecondQueryAndOneExtraZeroByte) {
     const std::string id = "00330-80000-00000-AA123";  // 23 characters
     std::vector<std::uint8_t> stored = Bytes(id);
     stored.push_back(0);
-    platform().answers = {{ErrorMoreData, {}, 24}, {0, stored, 24}};
+    ScriptProductId({{ErrorMoreData, {}, 24}, {0, stored, 24}});
 
     std::vector<std::uint8_t> expected = stored;
     expected.push_back(0);
     EXPECT_EQ(CollectProductId(), expected);
 
-    ASSERT_EQ(platform().queries.size(), 2u);
-    EXPECT_EQ(platform().queries[0].valueName, "ProductId");
-    EXPECT_EQ(platform().queries[0].sizeOffered, 1u);
-    EXPECT_EQ(platform().queries[1].sizeOffered, 24u) << "the last byte is never offered";
-    EXPECT_EQ(platform().openedPath, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion");
-    EXPECT_EQ(platform().openedAccess, 0x101u);
+    ASSERT_EQ(registry().queries.size(), 2u);
+    EXPECT_EQ(registry().queries[0].valueName, "ProductId");
+    EXPECT_EQ(registry().queries[0].sizeOffered, 1u);
+    EXPECT_EQ(registry().queries[1].sizeOffered, 24u) << "the last byte is never offered";
+    EXPECT_EQ(registry().opened, std::vector<std::string>{NtKey});
+    EXPECT_EQ(registry().access, std::vector<std::uint32_t>{0x101u});
 }
 
 TEST_F(InstallationValues, ProductIdKeepsItsLengthWhenTheSecondQueryWritesLess) {
-    platform().answers = {{ErrorMoreData, {}, 6}, {0, Bytes("ab"), 2}};
+    ScriptProductId({{ErrorMoreData, {}, 6}, {0, Bytes("ab"), 2}});
     EXPECT_EQ(CollectProductId(), (std::vector<std::uint8_t>{'a', 'b', 0, 0, 0, 0, 0}));
 
-    fake::ResetInstallation();
-    platform().answers = {{ErrorMoreData, {}, 4}, {ErrorAccessDenied, {}, 4}};
+    ResetMachine();
+    ScriptProductId({{ErrorMoreData, {}, 4}, {ErrorAccessDenied, {}, 4}});
     EXPECT_EQ(CollectProductId(), std::vector<std::uint8_t>(5, 0));
 }
 
@@ -110,30 +129,30 @@ TEST_F(InstallationValues, ProductIdFallsBackToOneByte) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fake::ResetInstallation();
-        platform().keyOpens = c.keyOpens;
-        platform().answers = c.answers;
+        ResetMachine();
+        if (!c.keyOpens) registry().keys.clear();
+        ScriptProductId(c.answers);
         EXPECT_EQ(CollectProductId(), c.expected);
-        EXPECT_LE(platform().queries.size(), 1u);
-        EXPECT_EQ(platform().keysOpen, 0);
+        EXPECT_LE(registry().queries.size(), 1u);
+        EXPECT_EQ(registry().openKeys, 0);
     }
 }
 
 // A value whose reported size leaves no room for the extra zero byte cannot be held: the
 // export writes nothing and the key is closed all the same (the fixture checks it).
 TEST_F(InstallationValues, AProductIdOfAHugeReportedSizeLeavesTheBufferUntouched) {
-    platform().answers = {{ErrorMoreData, {}, UINT32_MAX}};
+    ScriptProductId({{ErrorMoreData, {}, UINT32_MAX}});
     std::uint8_t buffer[32];
     std::fill(std::begin(buffer), std::end(buffer), 0xA5);
     RunBindingExport(buffer, CollectProductId);
     EXPECT_TRUE(std::all_of(std::begin(buffer), std::end(buffer), [](std::uint8_t b) { return b == 0xA5; }));
-    EXPECT_EQ(platform().queries.size(), 1u);  // no second query into an area it could not have
+    EXPECT_EQ(registry().queries.size(), 1u);  // no second query into an area it could not have
 }
 
 TEST_F(InstallationValues, ProductIdUsesTheOldKeyWhenTheVersionQueryFails) {
     platform().version = {0, 0, 0};
     CollectProductId();
-    EXPECT_EQ(platform().openedPath, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion");
+    EXPECT_EQ(registry().opened, std::vector<std::string>{OldKey});
 }
 
 TEST_F(InstallationValues, DisplayAdapterIdOfDeviceZero) {

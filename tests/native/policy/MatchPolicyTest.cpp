@@ -20,7 +20,7 @@ constexpr unsigned Processor = Bit(VEK_BINDING_PROCESSOR);
 constexpr unsigned Windows = Bit(VEK_BINDING_WINDOWS);
 constexpr unsigned Every = (1u << VEK_BINDING_COUNT) - 1;
 
-// Eight written digests, each of its own bytes.
+// Every binding written, each digest of its own bytes.
 std::vector<VekBindingDigest> Machine() {
     std::vector<VekBindingDigest> set(VEK_BINDING_COUNT);
     for (std::size_t i = 0; i < set.size(); ++i) {
@@ -162,14 +162,15 @@ TEST(MatchDigests, RefusesNullPointersCountsAndPoliciesOutOfRange) {
         {"null current", stored.data(), nullptr, VEK_BINDING_COUNT, most, false},
         {"null policy", stored.data(), current.data(), VEK_BINDING_COUNT, most, true},
         {"count 0", stored.data(), current.data(), 0, most, false},
-        {"count 9", stored.data(), current.data(), VEK_BINDING_COUNT + 1, most, false},
+        {"count above the bindings", stored.data(), current.data(), VEK_BINDING_COUNT + 1, most, false},
         {"largest count", stored.data(), current.data(), SIZE_MAX, most, false},
         {"written 2", badWritten.data(), current.data(), VEK_BINDING_COUNT, most, false},
         {"written -1 now", stored.data(), negativeWritten.data(), VEK_BINDING_COUNT, most, false},
         {"kind 0", stored.data(), current.data(), VEK_BINDING_COUNT, Counting(0), false},
         {"kind after weights", stored.data(), current.data(), VEK_BINDING_COUNT, Counting(VEK_POLICY_WEIGHTS + 1),
          false},
-        {"a ninth binding", stored.data(), current.data(), VEK_BINDING_COUNT, Counting(VEK_POLICY_ANY, 1u << 8), false},
+        {"a binding after the last", stored.data(), current.data(), VEK_BINDING_COUNT,
+         Counting(VEK_POLICY_ANY, Bit(VEK_BINDING_COUNT)), false},
         {"a binding beyond count", three.data(), three.data(), 3, Counting(VEK_POLICY_ANY, Board), false},
         {"weights with bindings", stored.data(), current.data(), VEK_BINDING_COUNT, policy([](VekMatchPolicy& p) {
              p = Weighing(4);

@@ -1,9 +1,11 @@
 #include "report/ComparisonScreen.h"
 #include "report/Explanations.h"
-#include "report/ReportFiles.h"
+#include "tools/report/CompareCommand.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -11,13 +13,18 @@
 #include "ReportCases.h"
 #include "boundary/LibraryDigest.h"
 #include "report/ReportEntry.h"
+#include "report/ReportReader.h"
 #include "report/ReportText.h"
+#include "report/ReportWriter.h"
 
 namespace vek::report {
 namespace {
 
 using cases::Fixture;
 using cases::Folder;
+using cases::Problem;
+
+Comparison CompareReports(const Json& a, const Json& b) { return report::CompareReports(ReadReport(a), ReadReport(b)); }
 
 Json ReadFixture(std::string name) {
     name.resize(name.size() - std::string_view(".json").size());
@@ -30,19 +37,18 @@ TEST(ReportCases, AreReportsTheProgramCouldHaveWritten) {
     for (const std::string& name : cases::Names()) {
         SCOPED_TRACE(name);
         const Json report = cases::Case(name);
-        if (name != "future-version") {
-            EXPECT_EQ(ReportProblem(report), std::nullopt);
+        if (name == "future-version") continue;
+        if (name == "base") {
+            EXPECT_EQ(report, cases::Base());
         }
+        EXPECT_EQ(Problem(report), std::nullopt);
+        // The writer gives back the very document the reader read.
+        EXPECT_EQ(WriteReport(ReadReport(report)), report);
         ASSERT_EQ(report["exports"].size(), std::size(ExportTable));
         for (const Json& entry : report["exports"]) {
             SCOPED_TRACE(entry["name"].get<std::string>());
-            const ExportEntry* row = FindExport(entry["name"].get<std::string>());
-            ASSERT_NE(row, nullptr);
-            const Bytes raw = *BytesFromHex(entry["raw"]["hex"].get<std::string>());
-            std::optional<Bytes> written;
-            if (!entry["written"].is_null()) written = BytesFromHex(entry["written"]["hex"].get<std::string>());
-            Json parts = entry["parts"];
-            EXPECT_EQ(ExportJson(*row, raw, written, parts), entry);
+            const ExportRecord read = cases::Read(entry);
+            EXPECT_EQ(WriteExport(cases::Built(read.Name, read.Raw, read.Written, read.Parts)), entry);
             EXPECT_EQ(entry["consistent"], true);
         }
     }
@@ -145,7 +151,7 @@ TEST(CompareReportFiles, RefusesWhatIsNotAReportOfAKnownVersion) {
 }
 
 // A document of the right version whose inside is damaged is refused whole, never half read.
-TEST(ReportProblem, RefusesADamagedInside) {
+TEST(ReadReport, RefusesADamagedInside) {
     const struct {
         const char* name;
         void (*damage)(Json&);
@@ -166,15 +172,84 @@ TEST(ReportProblem, RefusesADamagedInside) {
         {"written a number", [](Json& d) { d["exports"][3]["written"] = 5; }, "written value that is not hex"},
         {"written missing", [](Json& d) { d["exports"][3].erase("written"); }, "does not say what the export wrote"},
         {"parts not a list", [](Json& d) { d["exports"][0]["parts"] = "x"; }, "parts that are not a list"},
+        // What the program could not have written.
+        {"a digest of 100,000 bytes", [](Json& d) { d["exports"][0]["written"]["hex"] = std::string(200000, 'a'); },
+         "GetBindingBios has a written value of 100000 bytes; a binding writes 32"},
+        {"a digest of 31 bytes", [](Json& d) { d["exports"][0]["written"]["hex"] = std::string(62, 'a'); },
+         "GetBindingBios has a written value of 31 bytes; a binding writes 32"},
+        {"a display value too long for the buffer",
+         [](Json& d) { d["exports"][8]["written"]["hex"] = std::string(66, '4'); },
+         "GetDisplayComputerName has a written value of 33 bytes; a display value writes 1 to 32"},
+        {"a display value of nothing", [](Json& d) { d["exports"][8]["written"]["hex"] = ""; },
+         "GetDisplayComputerName has a written value of 0 bytes"},
+        {"an export listed twice", [](Json& d) { d["exports"].push_back(d["exports"][3]); },
+         "GetBindingMotherBoard is listed twice (exports 3 and 11)"},
+        {"an object index of -5", [](Json& d) { d["exports"][0]["parts"][2]["object"] = -5; },
+         "GetBindingBios has a property of object -5 where object 0 or 1 comes next"},
+        {"an object index of 10^30", [](Json& d) { d["exports"][0]["parts"][2]["object"] = 1e30; },
+         "GetBindingBios has a property whose object is not a whole number (\"object\" is a number, not a whole "
+         "number)"},
+        {"an object skipped", [](Json& d) { d["exports"][3]["parts"][5]["object"] = 2; },
+         "GetBindingMotherBoard has a property of object 2 where object 0 or 1 comes next"},
+        {"a first object other than 0", [](Json& d) { d["exports"][3]["parts"][0]["object"] = 1; },
+         "GetBindingMotherBoard has a property of object 1 where object 0 comes next"},
+        {"an object index as text", [](Json& d) { d["exports"][0]["parts"][0]["object"] = "zero"; },
+         "(\"object\" is a text, not a whole number)"},
+        // A name from the file reaches a message escaped.
+        {"a name with control bytes",
+         [](Json& d) {
+             d["exports"][1]["name"] = "Get\x1b]0;owned\x07";
+             d["exports"][1].erase("kind");
+         },
+         "Get\\x1B]0;owned\\x07 has no kind"},
     };
-    ASSERT_EQ(ReportProblem(ReadFixture("base.json")), std::nullopt);
+    ASSERT_EQ(Problem(ReadFixture("base.json")), std::nullopt);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Json document = ReadFixture("base.json");
         c.damage(document);
-        const auto problem = ReportProblem(document);
+        const auto problem = Problem(document);
         ASSERT_TRUE(problem.has_value());
         EXPECT_NE(problem->find(c.problem), std::string::npos) << *problem;
+        // And as a file: status 2, nothing on standard output.
+        const std::string damaged = Folder() + "/damaged.json";
+        std::ofstream(damaged, std::ios::binary) << document.dump(1);
+        const CompareRun run = RunCompareCommand({"--compare", Fixture("base.json"), damaged, "--policy", "any"});
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_EQ(run.Output, "");
+        EXPECT_NE(run.Error.find(c.problem), std::string::npos) << run.Error;
+    }
+}
+
+// One question, one answer: the reader takes hex digits in either case, and the comparison
+// and the vote both compare the bytes they stand for.
+TEST(CompareReportFiles, FindsAReportInCapitalHexEqualAndEveryPolicyAcceptsIt) {
+    Json upper = ReadFixture("base.json");
+    for (Json& entry : upper["exports"]) {
+        for (Json* field : {&entry["raw"], &entry["written"]}) {
+            if (field->is_null()) continue;
+            std::string hex = (*field)["hex"].get<std::string>();
+            for (char& c : hex) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            (*field)["hex"] = hex;
+        }
+    }
+    ASSERT_NE(upper, ReadFixture("base.json"));
+    const std::string file = Folder() + "/upper.json";
+    std::ofstream(file, std::ios::binary) << upper.dump(1);
+    for (const bool upperFirst : {false, true}) {
+        const std::string a = upperFirst ? file : Fixture("base.json");
+        const std::string b = upperFirst ? Fixture("base.json") : file;
+        SCOPED_TRACE(upperFirst ? "capitals in A" : "capitals in B");
+        const CompareRun compared = CompareReportFiles(a, b);
+        EXPECT_EQ(compared.Status, 0);
+        EXPECT_NE(compared.Output.find("\n8 of 8 bindings equal\n"), std::string::npos) << compared.Output;
+        for (const char* policy :
+             {"any", "two", "most", "all", VEK_REPORT_FIXTURES "/policy-weights.json"}) {
+            SCOPED_TRACE(policy);
+            const CompareRun voted = RunCompareCommand({"--compare", a, b, "--policy", policy});
+            EXPECT_EQ(voted.Status, 0) << voted.Output << voted.Error;
+            EXPECT_NE(voted.Output.find("accepted: "), std::string::npos) << voted.Output;
+        }
     }
 }
 
@@ -186,7 +261,7 @@ TEST(CompareReports, ReadsOddPartsAsMissing) {
     b["exports"][2]["parts"][3]["description"] = 42;
     b["exports"][2]["parts"][3]["flags"] = "none";
     b["exports"][2]["parts"].push_back("not an object");
-    b["exports"][0]["parts"][0]["object"] = "zero";
+    b["exports"][0]["parts"][0]["class"] = 7;
     const Comparison comparison = CompareReports(a, b);
     EXPECT_EQ(comparison.EqualBindings, 7);
     EXPECT_EQ(SummaryLine(comparison), "7 of 8 bindings equal; GetBindingMacAddress differs: adapter added");

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "report/ReportReader.h"
+#include "report/Vote.h"
+#include "tools/report/CompareCommand.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "VekMatchPolicy.h"
+#include "report/HostBindings.h"
 #include "report/ReportText.h"
 #include "support/ExportTable.h"
 
@@ -19,6 +24,10 @@ namespace {
 using cases::Entry;
 using cases::Fixture;
 using cases::Folder;
+
+PolicyVote VotePolicy(const Json& a, const Json& b, const MatchPolicy& policy) {
+    return report::VotePolicy(ReadReport(a), ReadReport(b), policy);
+}
 
 // A policy file of the fixtures.
 std::string PolicyFile(const char* name) { return std::string(VEK_REPORT_FIXTURES) + "/" + name; }
@@ -63,7 +72,7 @@ std::vector<VekBindingDigest> HostDigests(const Json& report) {
     for (int i = 0; i < VEK_BINDING_COUNT; ++i) {
         set[i] = VekBindingDigest{};
         for (const Json& entry : report["exports"]) {
-            if (entry["name"] != ExportTable[i].Name || entry["written"].is_null()) continue;
+            if (entry["name"] != HostBindings[i].Export || entry["written"].is_null()) continue;
             const auto bytes = BytesFromHex(entry["written"]["hex"].get<std::string>());
             EXPECT_TRUE(bytes && bytes->size() == 32);
             if (!bytes || bytes->size() != 32) continue;
@@ -75,10 +84,9 @@ std::vector<VekBindingDigest> HostDigests(const Json& report) {
 }
 
 int Index(const std::string& name) {
-    for (int i = 0; i < VEK_BINDING_COUNT; ++i) {
-        if (name == ExportTable[i].Name) return i;
-    }
-    throw std::invalid_argument(name);
+    const int index = BindingIndex(name);
+    if (index < 0) throw std::invalid_argument(name);
+    return index;
 }
 
 VekMatchPolicy HostPolicy(const MatchPolicy& policy) {
@@ -110,6 +118,14 @@ unsigned MatchedBits(const PolicyVote& vote) {
     unsigned bits = 0;
     for (const BindingVote& b : vote.Bindings) {
         if (b.Counted && b.Equal) bits |= VEK_BINDING_BIT(Index(b.Name));
+    }
+    return bits;
+}
+
+unsigned CountedBits(const PolicyVote& vote) {
+    unsigned bits = 0;
+    for (const BindingVote& b : vote.Bindings) {
+        if (b.Counted) bits |= VEK_BINDING_BIT(Index(b.Name));
     }
     return bits;
 }
@@ -178,7 +194,7 @@ TEST(VotePolicy, AgreesWithTheHostsMatchFunction) {
     std::vector<std::pair<std::string, Json>> fixtures, variants;
     for (const std::string& name : cases::Names()) {
         const Json document = cases::Case(name);
-        if (!ReportProblem(document)) fixtures.push_back({name, document});
+        if (!cases::Problem(document)) fixtures.push_back({name, document});
     }
     for (const ExportEntry& entry : ExportTable) {
         if (!entry.Binding) continue;
@@ -228,6 +244,19 @@ TEST(VotePolicy, AgreesWithTheHostsMatchFunction) {
                 EXPECT_EQ(result.Needed, vote.Needed);
                 (vote.Accepted ? accepted : rejected) += 1;
             }
+            // The recommended default, as the comparison names it and as a host chooses it.
+            SCOPED_TRACE(nameA + " against " + nameB + ", policy recommended");
+            const PolicyVote vote = VotePolicy(a, b, RecommendedPolicy());
+            VekMatchPolicy hostPolicy{};
+            ASSERT_EQ(VekRecommendedPolicy(storedSet.data(), VEK_BINDING_COUNT, &hostPolicy), 1);
+            VekMatchResult result{};
+            const int decision =
+                VekMatchDigests(storedSet.data(), currentSet.data(), VEK_BINDING_COUNT, &hostPolicy, &result);
+            ASSERT_NE(decision, VEK_MATCH_REFUSED);
+            EXPECT_EQ(decision == VEK_MATCH_ACCEPTED, vote.Accepted);
+            EXPECT_EQ(result.Matched, MatchedBits(vote));
+            EXPECT_EQ(result.Counted, CountedBits(vote));
+            EXPECT_EQ(result.Needed, vote.Needed);
         }
     }
     // Both answers occur, so agreement is not agreement on one answer.
@@ -267,17 +296,32 @@ TEST(RecommendedPolicy, AcceptsAFirmwareUpdateTogetherWithAnAddedAdapter) {
         EXPECT_EQ(result.Matched, c.matched);
         EXPECT_EQ(result.Needed, 3u);
     }
-    // The same policy on the command line: most of the machine's bindings.
-    const CompareRun run = RunCompareCommand({"--compare", Fixture("base.json"), Fixture("firmware-and-adapter.json"),
-                                              "--policy", "most", "--bindings",
-                                              "GetBindingBios,GetBindingHardDrive,GetBindingMacAddress,"
-                                              "GetBindingMotherBoard,GetBindingWindows"});
-    EXPECT_EQ(run.Status, 0) << run.Output << run.Error;
-    EXPECT_NE(run.Output.find("differs: firmware updated from \"BIOS Date: 03/14/23\" to \"BIOS "
-                              "Date: 08/02/24\"\n"),
+    // The same policy on the command line, by its name and spelt out: most of the machine's
+    // bindings.
+    const std::vector<std::string> named[] = {
+        {"--policy", "recommended"},
+        {"--policy", "most", "--bindings",
+         "GetBindingBios,GetBindingHardDrive,GetBindingMacAddress,GetBindingMotherBoard,GetBindingWindows"},
+    };
+    for (const auto& policy : named) {
+        SCOPED_TRACE(policy[1]);
+        std::vector<std::string> args = {"--compare", Fixture("base.json"), Fixture("firmware-and-adapter.json")};
+        args.insert(args.end(), policy.begin(), policy.end());
+        const CompareRun run = RunCompareCommand(args);
+        EXPECT_EQ(run.Status, 0) << run.Output << run.Error;
+        EXPECT_NE(run.Output.find("differs: firmware updated from \"BIOS Date: 03/14/23\" to \"BIOS "
+                                  "Date: 08/02/24\"\n"),
+                  std::string::npos)
+            << run.Output;
+        EXPECT_NE(run.Output.find("\naccepted: 3 of 5 counted equal, 3 needed\n"), std::string::npos) << run.Output;
+    }
+    const CompareRun recommended = RunCompareCommand(
+        {"--compare", Fixture("base.json"), Fixture("firmware-and-adapter.json"), "--policy", "recommended"});
+    EXPECT_NE(recommended.Output.find("policy recommended, counted over the machine's own bindings report A wrote:\n"),
               std::string::npos)
-        << run.Output;
-    EXPECT_NE(run.Output.find("\naccepted: 3 of 5 counted equal, 3 needed\n"), std::string::npos) << run.Output;
+        << recommended.Output;
+    EXPECT_NE(recommended.Output.find("GetBindingProcessor      equal    not counted"), std::string::npos)
+        << recommended.Output;
 }
 
 TEST(ReadPolicy, RefusesWhatItCannotReadInOneLine) {
@@ -326,10 +370,11 @@ TEST(ReadPolicy, RefusesWhatItCannotReadInOneLine) {
         const char* bindings;
         const char* error;
     } arguments[] = {
-        {"some", "", "some: neither any, two, most nor all, and no policy file that can be read"},
+        {"some", "", "some: neither any, two, most, all nor recommended, and no policy file that can be read"},
         {"all", "GetBindingBios,GetBindingNothing", "--bindings: \"GetBindingNothing\" is not a binding export"},
         {"all", ",", "--bindings names no binding"},
         {PolicyFile("policy-weights.json"), "GetBindingBios", "--bindings goes with the policies any"},
+        {"recommended", "GetBindingBios", "--bindings goes with the policies any"},
     };
     for (const auto& c : arguments) {
         SCOPED_TRACE(c.argument);

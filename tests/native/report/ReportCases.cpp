@@ -5,64 +5,47 @@
 #include <stdexcept>
 
 #include "boundary/LibraryDigest.h"
-#include "report/JsonFields.h"
 #include "report/ReportEntry.h"
-#include "report/ReportText.h"
+#include "report/ReportReader.h"
+#include "report/ReportWriter.h"
 
 namespace vek::report::cases {
 namespace {
 
 Bytes Of(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
-// The entry as the program writes it for these raw bytes and parts, the export having
-// written what the raw bytes give.
-void Rewrite(Json& report, std::string_view name, const Bytes& raw, Json parts) {
-    const ExportEntry& entry = *FindExport(name);
-    Bytes written = raw;
-    if (entry.Binding) {
-        written.assign(Sha256Size, 0);
-        Sha256Digest(raw.data(), raw.size(), written.data());
-    }
-    Entry(report, name) = ExportJson(entry, raw, written, std::move(parts));
-}
-
-// The parts with their flags taken away: the entry's own list is made from them again.
-Json PartsOf(Json& report, std::string_view name) { return Entry(report, name)["parts"]; }
-
 // A WMI property's new value, flagged as the program flags it, and the text the values join to.
-Bytes SetProperty(Json& parts, std::string_view property, const std::string& value) {
+Bytes SetProperty(std::vector<PropertyRecord>& parts, std::string_view property, const std::string& value) {
     Bytes raw;
-    for (Json& part : parts) {
-        if (part["name"] == property) {
-            part["value"] = value;
-            part["flags"] = FlagsJson(FlagProperty(std::string(property), value));
+    for (PropertyRecord& part : parts) {
+        if (part.Name == property) {
+            part.Value = value;
+            part.Flags = Marks(FlagProperty(part.Name, value));
         }
-        const auto text = TextOf(part, "value");
+        const std::string text = part.Value.value_or("");
         raw.insert(raw.end(), text.begin(), text.end());
     }
     return raw;
 }
 
-Bytes AdapterBytes(const Json& parts) {
+Bytes AdapterBytes(const std::vector<AdapterRecord>& parts) {
     Bytes raw;
-    for (const Json& part : parts) {
-        const auto bytes = *BytesFromHex(part["bytes"].get<std::string>());
-        raw.insert(raw.end(), bytes.begin(), bytes.end());
-    }
+    for (const AdapterRecord& part : parts) raw.insert(raw.end(), part.Words.begin(), part.Words.end());
     return raw;
 }
 
 // A VPN connected: its adapter joins the list and the local address is the tunnel's.
-void AddAdapter(Json& r) {
-    Json parts = PartsOf(r, "GetBindingMacAddress");
-    Json added = AdapterPartsJson({{{6, {0x02, 0xFF, 0x0A, 0x1B, 0x2C, 0x3D, 0, 0}}, 6, "TAP-Windows Adapter V9"}});
-    added[0]["position"] = parts.size();
-    parts.push_back(added[0]);
-    Rewrite(r, "GetBindingMacAddress", AdapterBytes(parts), parts);
-    Rewrite(r, "GetDisplayLocalIpV4", Of("10.8.0.6"), Json::array());
+void AddAdapter(Report& r) {
+    PartList parts = Entry(r, "GetBindingMacAddress").Parts;
+    AdapterRecord added = AdapterRecords({{{6, {0x02, 0xFF, 0x0A, 0x1B, 0x2C, 0x3D, 0, 0}}, 6, "TAP-Windows Adapter V9"}})[0];
+    added.Position = static_cast<long long>(parts.Adapters.size());
+    parts.Adapters.push_back(added);
+    const Bytes raw = AdapterBytes(parts.Adapters);
+    Entry(r, "GetBindingMacAddress") = Rebuilt("GetBindingMacAddress", raw, parts);
+    Entry(r, "GetDisplayLocalIpV4") = Rebuilt("GetDisplayLocalIpV4", Of("10.8.0.6"));
 }
 
-void UpdateFirmware(Json& r) {
+void UpdateFirmware(Report& r) {
     SetProperties(r, "GetBindingBios",
                   {{"Name", "BIOS Date: 08/02/24"},
                    {"Caption", "BIOS Date: 08/02/24"},
@@ -72,69 +55,108 @@ void UpdateFirmware(Json& r) {
 
 struct Change {
     const char* name;
-    void (*apply)(Json&);
+    void (*apply)(Report&);
 };
 
 const Change Changes[] = {
-    {"base", [](Json&) {}},
+    {"base", [](Report&) {}},
     {"adapter-added", AddAdapter},
     // The first two adapters listed the other way round.
     {"adapters-reordered",
-     [](Json& r) {
-         Json parts = PartsOf(r, "GetBindingMacAddress");
-         std::swap(parts[0], parts[1]);
-         parts[0]["position"] = 0;
-         parts[1]["position"] = 1;
-         Rewrite(r, "GetBindingMacAddress", AdapterBytes(parts), parts);
+     [](Report& r) {
+         PartList parts = Entry(r, "GetBindingMacAddress").Parts;
+         std::swap(parts.Adapters[0], parts.Adapters[1]);
+         parts.Adapters[0].Position = 0;
+         parts.Adapters[1].Position = 1;
+         const Bytes raw = AdapterBytes(parts.Adapters);
+         Entry(r, "GetBindingMacAddress") = Rebuilt("GetBindingMacAddress", raw, parts);
      }},
     // A firmware update that only raised the vendor's revision.
     {"property-changed",
-     [](Json& r) {
-         Json parts = PartsOf(r, "GetBindingBios");
-         const Bytes raw = SetProperty(parts, "Version", "ALASKA - 1072010");
-         Rewrite(r, "GetBindingBios", raw, parts);
+     [](Report& r) {
+         PartList parts = Entry(r, "GetBindingBios").Parts;
+         const Bytes raw = SetProperty(parts.Properties, "Version", "ALASKA - 1072010");
+         Entry(r, "GetBindingBios") = Rebuilt("GetBindingBios", raw, parts);
      }},
     // A firmware update: the BIOS version text changes, the vendor's revision stays.
     {"firmware-updated", UpdateFirmware},
     // Both, as a machine shows them some months later.
     {"firmware-and-adapter",
-     [](Json& r) {
+     [](Report& r) {
          UpdateFirmware(r);
          AddAdapter(r);
      }},
     // A replaced board whose maker left the serial number unset.
     {"placeholder",
-     [](Json& r) {
-         Json parts = PartsOf(r, "GetBindingMotherBoard");
-         const Bytes raw = SetProperty(parts, "SerialNumber", "To be filled by O.E.M.");
-         Rewrite(r, "GetBindingMotherBoard", raw, parts);
+     [](Report& r) {
+         PartList parts = Entry(r, "GetBindingMotherBoard").Parts;
+         const Bytes raw = SetProperty(parts.Properties, "SerialNumber", "To be filled by O.E.M.");
+         Entry(r, "GetBindingMotherBoard") = Rebuilt("GetBindingMotherBoard", raw, parts);
      }},
     // The first method now reads blanks; the drive's descriptor gives the serial number.
     {"drive-other-method",
-     [](Json& r) {
+     [](Report& r) {
          const std::string serial = "0025_3886_1234_5678.";
          DriveSerialParts parts;
          parts.Offers = {{"QuerySmartIdentify", "\\\\.\\PhysicalDrive0", "    ", false},
                          {"QueryStorageDeviceDescriptor", "\\\\.\\PhysicalDrive0", serial, true}};
-         Rewrite(r, "GetBindingHardDrive", Of(serial), DrivePartsJson(parts));
+         Entry(r, "GetBindingHardDrive") = Rebuilt("GetBindingHardDrive", Of(serial), DriveRecords(parts));
      }},
-    // A report of a format this program does not know.
-    {"future-version", [](Json& r) { r["formatVersion"] = FormatVersion + 1; }},
+    // A report of a format this program does not know: made in its document.
+    {"future-version", [](Report&) {}},
 };
 
 }  // namespace
 
+void SetProperties(Report& report, std::string_view name,
+                   const std::vector<std::pair<std::string, std::string>>& values) {
+    PartList parts = Entry(report, name).Parts;
+    Bytes raw;
+    for (const auto& [property, value] : values) raw = SetProperty(parts.Properties, property, value);
+    Entry(report, name) = Rebuilt(name, raw, parts);
+}
+
 void SetProperties(Json& report, std::string_view name,
                    const std::vector<std::pair<std::string, std::string>>& values) {
-    Json parts = PartsOf(report, name);
-    Bytes raw;
-    for (const auto& [property, value] : values) raw = SetProperty(parts, property, value);
-    Rewrite(report, name, raw, parts);
+    Report model = ReadReport(report);
+    SetProperties(model, name, values);
+    report = WriteReport(model);
+}
+
+ExportRecord Built(std::string_view name, const Bytes& raw, const std::optional<Bytes>& written, PartList parts) {
+    return BuildExport(*FindExport(name), raw, written, std::move(parts));
+}
+
+ExportRecord Rebuilt(std::string_view name, const Bytes& raw, PartList parts) {
+    Bytes written = raw;
+    if (FindExport(name)->Binding) {
+        written.assign(Sha256Size, 0);
+        Sha256Digest(raw.data(), raw.size(), written.data());
+    }
+    return Built(name, raw, written, std::move(parts));
+}
+
+ExportRecord Read(const Json& entry) { return ReadExport(entry, 0); }
+
+std::optional<std::string> Problem(const Json& document) {
+    try {
+        ReadReport(document);
+        return std::nullopt;
+    } catch (const ReportError& e) {
+        return e.what();
+    }
 }
 
 Json& Entry(Json& report, std::string_view name) {
     for (Json& entry : report["exports"]) {
         if (entry["name"] == name) return entry;
+    }
+    throw std::invalid_argument("the report has no " + std::string(name));
+}
+
+ExportRecord& Entry(Report& report, std::string_view name) {
+    for (ExportRecord& entry : report.Exports) {
+        if (entry.Name == name) return entry;
     }
     throw std::invalid_argument("the report has no " + std::string(name));
 }
@@ -146,14 +168,22 @@ Json Base() {
     return Json::parse(text.str());
 }
 
-Json Case(std::string_view name) {
+Report BaseModel() { return ReadReport(Base()); }
+
+Report Model(std::string_view name) {
     for (const Change& change : Changes) {
         if (name != change.name) continue;
-        Json report = Base();
+        Report report = BaseModel();
         change.apply(report);
         return report;
     }
     throw std::invalid_argument("no report case " + std::string(name));
+}
+
+Json Case(std::string_view name) {
+    Json document = WriteReport(Model(name));
+    if (name == "future-version") document["formatVersion"] = FormatVersion + 1;
+    return document;
 }
 
 std::vector<std::string> Names() {

@@ -10,8 +10,10 @@
 #include "report/Explanations.h"
 #include "report/Identification.h"
 #include "report/RawView.h"
-#include "report/ReportDocument.h"
+#include "report/ReportReader.h"
 #include "report/ReportText.h"
+#include "report/ReportWriter.h"
+#include "ReportCases.h"
 
 namespace vek::report {
 namespace {
@@ -23,6 +25,23 @@ const ExportEntry& Export(std::string_view name) {
 
 Bytes Of(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
+// The entry as the program writes it into the report file.
+Json ExportJson(const ExportEntry& entry, const Bytes& raw, const std::optional<Bytes>& written, PartList parts = {}) {
+    return WriteExport(BuildExport(entry, raw, written, std::move(parts)));
+}
+
+PartList Properties(const PropertyParts& parts, std::string_view className) {
+    PartList out;
+    out.Properties = PropertyRecords(parts, className);
+    return out;
+}
+
+Json AdapterPartsJson(const AdapterParts& parts) {
+    PartList list;
+    list.Adapters = AdapterRecords(parts);
+    return WriteExport(BuildExport(*FindExport("GetBindingMacAddress"), {}, std::nullopt, list))["parts"];
+}
+
 Bytes Digest(const Bytes& bytes) {
     Bytes digest(Sha256Size);
     Sha256Digest(bytes.data(), bytes.size(), digest.data());
@@ -30,7 +49,7 @@ Bytes Digest(const Bytes& bytes) {
 }
 
 // The check the report makes for each export: what it wrote is what the raw bytes give.
-TEST(ExportJson, SaysWhetherTheResultIsWhatTheRawBytesGive) {
+TEST(BuildExport, SaysWhetherTheResultIsWhatTheRawBytesGive) {
     Bytes wrongDigest = Digest(Of("abc"));
     wrongDigest[31] ^= 1;
     const struct {
@@ -56,13 +75,16 @@ TEST(ExportJson, SaysWhetherTheResultIsWhatTheRawBytesGive) {
         EXPECT_EQ(entry["consistent"], c.consistent);
         EXPECT_EQ(entry["raw"]["hex"], Hex(c.raw));
         EXPECT_EQ(entry["written"].is_null(), !c.written.has_value());
-        EXPECT_EQ(ReportProblem(ReportJson({"VekNativeSupportX32.dll", 0, std::nullopt, std::nullopt},
-                                           "2026-12-30T09:00:00Z", Json::array({entry}))),
-                  std::nullopt);
+        const Report report = NewReport({"VekNativeSupportX32.dll", 0, std::nullopt, std::nullopt},
+                                        "2026-12-30T09:00:00Z",
+                                        {BuildExport(Export(c.exportName), c.raw, c.written)});
+        const Json document = WriteReport(report);
+        EXPECT_EQ(cases::Problem(document), std::nullopt);
+        EXPECT_EQ(WriteReport(ReadReport(document)), document);
     }
 }
 
-TEST(ExportJson, FlagsAnEmptyValueAndAWholeValueThatIsAPlaceholder) {
+TEST(BuildExport, FlagsAnEmptyValueAndAWholeValueThatIsAPlaceholder) {
     const Json nothing = ExportJson(Export("GetBindingHardDrive"), {}, std::nullopt);
     ASSERT_EQ(nothing["flags"].size(), 1u);
     EXPECT_EQ(nothing["flags"][0]["flag"], "empty");
@@ -76,11 +98,11 @@ TEST(ExportJson, FlagsAnEmptyValueAndAWholeValueThatIsAPlaceholder) {
     EXPECT_EQ(drive["flags"][0]["flag"], "placeholder");
     DriveSerialParts offers;
     offers.Offers = {{"QuerySmartIdentify", "\\\\.\\PhysicalDrive0", "X", true}};
-    EXPECT_EQ(DrivePartsJson(offers)[0]["flags"].size(), 1u);
-    const Json board =
-        PropertyPartsJson({{0, u"SerialNumber", false, u"X"}, {0, u"Version", false, u"1"}}, "Win32_BaseBoard");
-    EXPECT_EQ(board[0]["flags"].size(), 1u);
-    EXPECT_EQ(board[1]["flags"].size(), 0u);
+    EXPECT_EQ(DriveRecords(offers).Offers[0].Flags.size(), 1u);
+    const auto board =
+        PropertyRecords({{0, u"SerialNumber", false, u"X"}, {0, u"Version", false, u"1"}}, "Win32_BaseBoard");
+    EXPECT_EQ(board[0].Flags.size(), 1u);
+    EXPECT_EQ(board[1].Flags.size(), 0u);
     // The product id's own terminator and extra zero byte are not part of the text judged.
     const Bytes productId = Of(std::string("12345-oem-0000001-54321\0\0", 25));
     EXPECT_EQ(ExportJson(Export("GetBindingWindows"), productId, Digest(productId))["flags"][0]["flag"], "placeholder");
@@ -88,24 +110,26 @@ TEST(ExportJson, FlagsAnEmptyValueAndAWholeValueThatIsAPlaceholder) {
 
 // The verdict goes with every binding's entry, made from the parts' flags; the raw view shows
 // it under the binding and ends with the bindings a host can rely on.
-TEST(ExportJson, GivesEachBindingAVerdictThatTheRawViewShows) {
+TEST(BuildExport, GivesEachBindingAVerdictThatTheRawViewShows) {
     const PropertyParts wine = {{0, u"Manufacturer", false, u"The Wine Project"}, {0, u"SerialNumber", false, u"0"}};
     const Bytes bios = Of("The Wine Project0");
     const Bytes user = Of(std::string("alice\0", 6));
-    Json exports = Json::array({
-        ExportJson(Export("GetBindingBios"), bios, Digest(bios), PropertyPartsJson(wine, "Win32_BIOS")),
-        ExportJson(Export("GetBindingHardDrive"), {}, std::nullopt),
-        ExportJson(Export("GetBindingUserName"), user, Digest(user)),
-        ExportJson(Export("GetDisplayLocalIpV4"), Of("192.0.2.2"), Of("192.0.2.2")),
-    });
+    std::vector<ExportRecord> records = {
+        BuildExport(Export("GetBindingBios"), bios, Digest(bios), Properties(wine, "Win32_BIOS")),
+        BuildExport(Export("GetBindingHardDrive"), {}, std::nullopt),
+        BuildExport(Export("GetBindingUserName"), user, Digest(user)),
+        BuildExport(Export("GetDisplayLocalIpV4"), Of("192.0.2.2"), Of("192.0.2.2")),
+    };
+    Json exports = Json::array();
+    for (const ExportRecord& record : records) exports.push_back(WriteExport(record));
     EXPECT_EQ(exports[0]["verdict"], Json::parse(R"({"verdict": "shared", "from": [{"part": "SerialNumber",
         "flag": "placeholder", "reason": "all zeros: nothing was programmed"}]})"));
     EXPECT_EQ(exports[1]["verdict"]["verdict"], "absent");
     EXPECT_EQ(exports[2]["verdict"]["verdict"], "stable");
     EXPECT_FALSE(exports[3].contains("verdict"));
 
-    const std::string view = RawView(ReportJson({"VekNativeSupportX32.dll", 4096, std::nullopt, std::nullopt},
-                                                "2026-12-30T09:00:00Z", std::move(exports)));
+    const std::string view = RawView(NewReport({"VekNativeSupportX32.dll", 4096, std::nullopt, std::nullopt},
+                                               "2026-12-30T09:00:00Z", std::move(records)));
     const std::string shared =
         "\n     verdict: shared\n       SerialNumber: [placeholder] all zeros: nothing was programmed\n";
     ASSERT_NE(view.find(shared), std::string::npos) << view;
@@ -118,7 +142,7 @@ TEST(ExportJson, GivesEachBindingAVerdictThatTheRawViewShows) {
     EXPECT_EQ(view.substr(view.size() - reliance.size()), reliance) << view;
 }
 
-TEST(AdapterPartsJson, ShowsTheWholeAddressAndTheBytesEachAdapterAdds) {
+TEST(AdapterRecords, ShowsTheWholeAddressAndTheBytesEachAdapterAdds) {
     const AdapterParts parts = {
         {{6, {0x02, 0x00, 0xA1, 0xB2, 0xC3, 0xD4, 0x77, 0x88}}, 6, "TAP-Windows Adapter V9"},
         {{71, {0x00, 0x0C, 0x29, 0x01, 0x02, 0x03, 0, 0}}, 6, "Wireless"},
@@ -148,7 +172,7 @@ TEST(AdapterPartsJson, ShowsTheWholeAddressAndTheBytesEachAdapterAdds) {
 }
 
 // Each bit of the address's first byte has its own flag, reason and words in an explanation.
-TEST(AdapterPartsJson, FlagsTheGroupBitAndTheLocalBitEachForWhatItIs) {
+TEST(AdapterRecords, FlagsTheGroupBitAndTheLocalBitEachForWhatItIs) {
     const auto flagsOf = [](std::uint8_t first) {
         return AdapterPartsJson({{{6, {first, 0x00, 0x5E, 0x00, 0x00, 0x01, 0, 0}}, 6, "Adapter"}})[0]["flags"];
     };
@@ -161,16 +185,16 @@ TEST(AdapterPartsJson, FlagsTheGroupBitAndTheLocalBitEachForWhatItIs) {
     EXPECT_EQ(local[0]["flag"], "locally-administered");
     EXPECT_EQ(local[0]["reason"], "locally administered: set by software, not burnt in");
 
-    const auto document = [](Json parts) {
-        const std::string hex = Hex(Bytes(4 * parts.size(), 0x5E));
-        return Json{{"exports", Json::array({{{"name", "GetBindingMacAddress"},
-                                              {"kind", "binding"},
-                                              {"raw", {{"hex", hex}}},
-                                              {"written", {{"hex", hex}}},
-                                              {"parts", std::move(parts)}}})}};
+    const auto document = [](const AdapterParts& adapters) {
+        PartList parts;
+        parts.Adapters = AdapterRecords(adapters);
+        const Bytes raw(4 * adapters.size(), 0x5E);
+        Report report;
+        report.Exports.push_back(cases::Rebuilt("GetBindingMacAddress", raw, parts));
+        return report;
     };
-    const Json before = document(Json::array());
-    const Json after = document(AdapterPartsJson({{{6, {0x01, 0x00, 0x5E, 0x00, 0x00, 0x01, 0, 0}}, 6, "Multicast"}}));
+    const Report before = document({});
+    const Report after = document({{{6, {0x01, 0x00, 0x5E, 0x00, 0x00, 0x01, 0, 0}}, 6, "Multicast"}});
     EXPECT_EQ(SummaryLine(CompareReports(before, after)),
               "0 of 1 bindings equal; GetBindingMacAddress differs: adapter added (group address)");
 }
@@ -181,14 +205,12 @@ TEST(RawView, ShowsEachExportItsPartsAndAMismatchLoudlyWithinOneHundredColumns) 
     const Bytes raw = Of("To be filled by O.E.M.");
     Bytes wrong = Digest(raw);
     wrong[0] ^= 0xFF;
-    Json exports = Json::array({
-        ExportJson(Export("GetBindingBios"), raw, Digest(raw), PropertyPartsJson(properties, "Win32_BIOS")),
-        ExportJson(Export("GetBindingMotherBoard"), raw, wrong),
-        ExportJson(Export("GetBindingProcessor"), Bytes(300, 'x'), Digest(Bytes(300, 'x'))),
-        ExportJson(Export("GetDisplayLocalIpV4"), Of("192.0.2.2"), Of("192.0.2.2")),
-    });
-    const Json report = ReportJson({"VekNativeSupportX32.dll", 4096, "1.0.0.0", "VEK-Library-Identification-X"},
-                                   "2026-12-30T09:00:00Z", std::move(exports));
+    const Report report = NewReport(
+        {"VekNativeSupportX32.dll", 4096, "1.0.0.0", "VEK-Library-Identification-X"}, "2026-12-30T09:00:00Z",
+        {BuildExport(Export("GetBindingBios"), raw, Digest(raw), Properties(properties, "Win32_BIOS")),
+         BuildExport(Export("GetBindingMotherBoard"), raw, wrong),
+         BuildExport(Export("GetBindingProcessor"), Bytes(300, 'x'), Digest(Bytes(300, 'x'))),
+         BuildExport(Export("GetDisplayLocalIpV4"), Of("192.0.2.2"), Of("192.0.2.2"))});
     EXPECT_FALSE(AllConsistent(report));
     const std::string view = RawView(report);
 

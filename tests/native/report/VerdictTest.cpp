@@ -6,6 +6,8 @@
 #include <string>
 
 #include "ReportCases.h"
+#include "report/ReportReader.h"
+#include "report/ReportWriter.h"
 
 namespace vek::report {
 namespace {
@@ -13,6 +15,30 @@ namespace {
 using cases::Entry;
 
 using enum VerdictKind;
+
+// A ground as the report file writes it.
+struct Ground {
+    std::string Part;
+    std::string Flag;  // empty for none
+    std::string Reason;
+    bool operator==(const Ground&) const = default;
+};
+
+std::vector<Ground> Grounds(const Verdict& verdict) {
+    std::vector<Ground> grounds;
+    const Json written = VerdictJson(verdict);
+    for (const Json& ground : written["from"]) {
+        grounds.push_back({ground["part"].get<std::string>(), ground["flag"].is_null() ? "" : ground["flag"].get<std::string>(),
+                           ground["reason"].get<std::string>()});
+    }
+    return grounds;
+}
+
+Json FlagsJson(const std::vector<Flag>& flags) {
+    Json out = Json::array();
+    for (const Flag& flag : flags) out.push_back({{"flag", FlagName(flag.Kind)}, {"reason", flag.Reason}});
+    return out;
+}
 
 // The part of the entry whose name, address or device is `key`.
 Json& Part(Json& entry, const std::string& key) {
@@ -45,7 +71,7 @@ TEST(BindingVerdict, ComesFromTheFlagsOfThePartsThatEnterTheDigest) {
         const char* binding;
         std::function<void(Json&)> change;
         VerdictKind verdict;
-        VerdictGround ground;  // one of the verdict's grounds
+        Ground ground;  // one of the verdict's grounds
     } cases[] = {
         {"a real BIOS serial", "GetBindingBios", [](Json&) {}, Stable, {"SerialNumber", "", "\"PF3ABCDE\""}},
         {"Wine's BIOS serial",
@@ -187,10 +213,10 @@ TEST(BindingVerdict, ComesFromTheFlagsOfThePartsThatEnterTheDigest) {
         Json report = cases::Base();
         Json& entry = Entry(report, c.binding);
         c.change(entry);
-        const Verdict verdict = BindingVerdict(entry);
+        const Verdict verdict = BindingVerdict(cases::Read(entry));
         EXPECT_EQ(VerdictName(verdict.Kind), VerdictName(c.verdict));
-        EXPECT_NE(std::find(verdict.Grounds.begin(), verdict.Grounds.end(), c.ground), verdict.Grounds.end())
-            << VerdictLines(verdict);
+        const std::vector<Ground> grounds = Grounds(verdict);
+        EXPECT_NE(std::find(grounds.begin(), grounds.end(), c.ground), grounds.end()) << VerdictLines(verdict);
     }
 }
 
@@ -198,7 +224,7 @@ TEST(BindingVerdict, GoesIntoTheJsonAndTheRawViewWithItsGrounds) {
     Json report = cases::Base();
     Json& bios = Entry(report, "GetBindingBios");
     SetValue(Part(bios, "SerialNumber"), "0");
-    const Verdict verdict = BindingVerdict(bios);
+    const Verdict verdict = BindingVerdict(cases::Read(bios));
     EXPECT_EQ(VerdictJson(verdict),
               Json::parse(R"({"verdict": "shared", "from": [{"part": "SerialNumber", "flag": "placeholder",
                               "reason": "all zeros: nothing was programmed"},
@@ -215,13 +241,13 @@ TEST(BindingVerdict, GoesIntoTheJsonAndTheRawViewWithItsGrounds) {
     drive["written"] = nullptr;
     // The changed entries' verdicts as the program writes them; a report from before verdicts
     // were written has none, and the same lines are made from its parts.
-    for (Json* entry : {&bios, &adapters, &drive}) (*entry)["verdict"] = VerdictJson(BindingVerdict(*entry));
+    for (Json* entry : {&bios, &adapters, &drive}) (*entry)["verdict"] = VerdictJson(BindingVerdict(cases::Read(*entry)));
     Json older = report;
     for (Json& entry : older["exports"]) entry.erase("verdict");
     for (const Json* document : {&report, &older}) {
         SCOPED_TRACE(document == &older ? "without verdicts" : "with verdicts");
         // Wrapped, as every line of the raw view, to 100 columns.
-        EXPECT_EQ(RelianceLines(*document),
+        EXPECT_EQ(RelianceLines(ReadReport(*document)),
                   "\nbindings a host can rely on here (stable): GetBindingMotherBoard, GetBindingUserName,\n"
                   "  GetBindingWindows\n"
                   "  shared: GetBindingBios, GetBindingProcessor, GetBindingVideo\n"
@@ -230,7 +256,7 @@ TEST(BindingVerdict, GoesIntoTheJsonAndTheRawViewWithItsGrounds) {
     }
     Json& local = Part(adapters, "00-E0-4C-68-00-01");
     local["flags"] = FlagsJson({{FlagKind::LocalAddress, "locally administered: set by software, not burnt in"}});
-    EXPECT_EQ(VerdictLines(BindingVerdict(adapters)),
+    EXPECT_EQ(VerdictLines(BindingVerdict(cases::Read(adapters))),
               "     verdict: volatile\n"
               "       adapter 3C-7C-3F-12-34-56: [transient] a VPN's virtual adapter\n"
               "       adapter 00-E0-4C-68-00-01: [locally-administered] locally administered: set by software, not\n"

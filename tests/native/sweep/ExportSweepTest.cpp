@@ -22,6 +22,7 @@
 #include "fakes/FakeInstallationPlatform.h"
 #include "fakes/FakeNetworkPlatform.h"
 #include "fakes/FakeProcessorPlatform.h"
+#include "fakes/FakeRegistryPlatform.h"
 #include "fakes/FakeSystemLibraryPlatform.h"
 #include "fakes/FakeWmiPlatform.h"
 #include "fakes/TestBytes.h"
@@ -56,6 +57,7 @@ void GetDisplayUserName(std::uint8_t* b) { RunDisplayExport(b, CollectUserName);
 
 const std::string ProductIdText = "00330-80000-00000-AA123";  // 23 characters
 const std::string NtKeyPath = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
+const std::string OldKeyPath = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
 
 void InstallationMachine() {
     sweep::ResetEveryFake();
@@ -66,8 +68,9 @@ void InstallationMachine() {
     installation.computerNameCount = 7;
     installation.version = {10, 0, 2};
     // The value lives under the NT key only, stored with its terminator: 24 bytes.
-    installation.valuesPath = NtKeyPath;
-    installation.answers = {{234, {}, 24}, {0, Bytes(ProductIdText + '\0'), 24}};
+    fake::Registry().keys[OldKeyPath] = {};
+    fake::Registry().keys[NtKeyPath] = {};
+    fake::Registry().answers[{NtKeyPath, "ProductId"}] = {{234, {}, 24}, {0, Bytes(ProductIdText + '\0'), 24}};
     installation.displayDeviceId = "PCI\\VEN_10DE&DEV_1C82&SUBSYS_00000000&REV_A1";
 }
 
@@ -209,6 +212,8 @@ void AddressMachine() {
 
 // ---- The processor ----------------------------------------------------------------------
 
+const std::string ProcessorKeyPath = "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0";
+
 void ProcessorMachine() {
     sweep::ResetEveryFake();
     auto& leaves = fake::Processor().leaves;
@@ -220,11 +225,10 @@ void ProcessorMachine() {
     leaves[0x80000004] = {0, 0, 0, 0};
     leaves[0x80000006] = {0, 0, 0x02006040, 0};
     // Where there is no CPUID (ARM64), the registry key of processor 0.
-    fake::Processor().values["CP 4000"] = fake::Qword(0x511F0011);
-    fake::Processor().values["ProcessorNameString"] = fake::Text("Made-up ARM64 CPU");
+    auto& values = fake::Registry().keys[ProcessorKeyPath];
+    values["CP 4000"] = fake::Qword(0x511F0011);
+    values["ProcessorNameString"] = fake::Text("Made-up ARM64 CPU");
 }
-
-const std::string ProcessorKeyPath = "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0";
 const std::string MainIdBytes("\x11\x00\x1F\x51\x00\x00\x00\x00", 8);
 
 // CPUID cannot fail; of the registry's calls, a name that cannot be read leaves the main id.

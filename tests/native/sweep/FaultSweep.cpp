@@ -13,6 +13,7 @@
 #include "fakes/FakeInstallationPlatform.h"
 #include "fakes/FakeNetworkPlatform.h"
 #include "fakes/FakeProcessorPlatform.h"
+#include "fakes/FakeRegistryPlatform.h"
 #include "fakes/FakeWmiPlatform.h"
 #include "fakes/TestBytes.h"
 
@@ -59,7 +60,7 @@ std::vector<std::string> Leftovers(const fake::FailurePointRun& run, std::uint32
     note(devices.priorityClass != priorityClass, "the process left in priority class " +
                                                      std::to_string(devices.priorityClass) + ", not " +
                                                      std::to_string(priorityClass));
-    note(fake::Installation().keysOpen != 0, std::to_string(fake::Installation().keysOpen) + " registry key(s) open");
+    note(fake::Registry().openKeys != 0, std::to_string(fake::Registry().openKeys) + " registry key(s) open");
     const fake::WmiPlatform& wmi = fake::Wmi();
     note(wmi.LiveReferences != 0, std::to_string(wmi.LiveReferences) + " COM reference(s) held");
     note(wmi.LiveStrings != 0, std::to_string(wmi.LiveStrings) + " COM string(s) not freed");
@@ -109,6 +110,7 @@ void ResetEveryFake() {
     fake::ResetDriveQuery();
     fake::ResetNetwork();
     fake::ResetProcessor();
+    fake::ResetRegistry();
     fake::ResetWmi();
 }
 

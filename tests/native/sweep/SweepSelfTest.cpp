@@ -11,8 +11,8 @@
 
 #include "FaultSweep.h"
 #include "boundary/Framing.h"
-#include "collectors/InstallationPlatform.h"
-#include "fakes/FakeInstallationPlatform.h"
+#include "collectors/RegistryPlatform.h"
+#include "fakes/FakeRegistryPlatform.h"
 #include "fakes/TestBytes.h"
 
 namespace vek {
@@ -29,8 +29,10 @@ AttributeBytes ReadValue() {
     if (key == platform::NoRegistryKey) return {};
     std::uint8_t value[8] = {};
     std::uint32_t size = sizeof value;
-    long result = platform::QueryRegistryValue(key, "Planted", value, &size);
-    while (plant == Plant::Retry && result != 0) result = platform::QueryRegistryValue(key, "Planted", value, &size);
+    long result = platform::QueryRegistryValue(key, "Planted", nullptr, value, &size);
+    while (plant == Plant::Retry && result != 0) {
+        result = platform::QueryRegistryValue(key, "Planted", nullptr, value, &size);
+    }
     if (result != 0) {
         if (plant != Plant::SkippedRelease) platform::CloseRegistryKey(key);
         return {};
@@ -49,10 +51,14 @@ void TinyExport(std::uint8_t* buffer) {
 
 void ValueMachine() {
     sweep::ResetEveryFake();
-    fake::Installation().answers = {{0, test::Bytes("val"), 3}};
+    fake::Registry().keys[PlantedKey] = {};
+    fake::Registry().answers[{PlantedKey, "Planted"}] = {{0, test::Bytes("val"), 3}};
 }
 
-void MissingValueMachine() { sweep::ResetEveryFake(); }
+void MissingValueMachine() {
+    sweep::ResetEveryFake();
+    fake::Registry().keys[PlantedKey] = {};
+}
 
 sweep::ExportSweep TinySweep(void (*machine)()) {
     return {
