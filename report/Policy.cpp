@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "report/HostBindings.h"
+#include "boundary/HostBindings.h"
 #include "report/JsonFields.h"
 #include "report/ReportText.h"
 #include "support/ExportTable.h"

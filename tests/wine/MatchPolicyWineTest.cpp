@@ -11,7 +11,7 @@
 
 #include "Library.h"
 #include "VekMatchPolicy.h"
-#include "report/HostBindings.h"
+#include "boundary/HostBindings.h"
 
 namespace vek::wine {
 namespace {

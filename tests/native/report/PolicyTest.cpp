@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "VekMatchPolicy.h"
-#include "report/HostBindings.h"
+#include "boundary/HostBindings.h"
 #include "report/ReportText.h"
 #include "support/ExportTable.h"
 

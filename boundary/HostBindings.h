@@ -13,7 +13,7 @@
 #include "include/VekMatchPolicy.h"
 #include "support/ExportTable.h"
 
-namespace vek::report {
+namespace vek {
 
 struct HostBinding {
     VekBinding Binding;
@@ -43,8 +43,8 @@ constexpr bool EachVekBindingIsItsExportsIndex() {
 static_assert(VEK_BINDING_COUNT == BindingCount,
               "include/VekMatchPolicy.h: one VekBinding for each binding row of support/ExportTable.h");
 static_assert(std::size(HostBindings) == BindingCount,
-              "report/HostBindings.h: one line for each binding row of support/ExportTable.h");
+              "boundary/HostBindings.h: one line for each binding row of support/ExportTable.h");
 static_assert(EachVekBindingIsItsExportsIndex(),
-              "report/HostBindings.h: each VekBinding is the binding index of its export");
+              "boundary/HostBindings.h: each VekBinding is the binding index of its export");
 
-}  // namespace vek::report
+}  // namespace vek
