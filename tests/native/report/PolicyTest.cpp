@@ -230,33 +230,27 @@ TEST(VotePolicy, AgreesWithTheHostsMatchFunction) {
             const auto& [nameB, b] = *second;
             const auto storedSet = HostDigests(a);
             const auto currentSet = HostDigests(b);
-            for (const MatchPolicy& policy : policies) {
-                SCOPED_TRACE(nameA + " against " + nameB + ", policy " + std::to_string(static_cast<int>(policy.Kind)));
+            // Each policy as the comparison votes it and as a host's VekMatchPolicy, the
+            // recommended default as VekRecommendedPolicy chooses it for the stored set.
+            std::vector<std::pair<MatchPolicy, VekMatchPolicy>> votes;
+            for (const MatchPolicy& policy : policies) votes.push_back({policy, HostPolicy(policy)});
+            votes.push_back({RecommendedPolicy(), VekMatchPolicy{}});
+            ASSERT_EQ(VekRecommendedPolicy(storedSet.data(), VEK_BINDING_COUNT, &votes.back().second), 1);
+            for (const auto& [policy, hostPolicy] : votes) {
+                SCOPED_TRACE(nameA + " against " + nameB + ", policy " + std::string(PolicyName(policy.Kind)) + " " +
+                             policy.Name + " over " + std::to_string(policy.Bindings.size()));
                 const PolicyVote vote = VotePolicy(a, b, policy);
-                const VekMatchPolicy hostPolicy = HostPolicy(policy);
                 VekMatchResult result{};
                 const int decision =
                     VekMatchDigests(storedSet.data(), currentSet.data(), VEK_BINDING_COUNT, &hostPolicy, &result);
                 ASSERT_NE(decision, VEK_MATCH_REFUSED);
                 EXPECT_EQ(decision == VEK_MATCH_ACCEPTED, vote.Accepted);
+                EXPECT_EQ(result.Counted, CountedBits(vote));
                 EXPECT_EQ(result.Matched, MatchedBits(vote));
                 EXPECT_EQ(result.Score, vote.Score);
                 EXPECT_EQ(result.Needed, vote.Needed);
                 (vote.Accepted ? accepted : rejected) += 1;
             }
-            // The recommended default, as the comparison names it and as a host chooses it.
-            SCOPED_TRACE(nameA + " against " + nameB + ", policy recommended");
-            const PolicyVote vote = VotePolicy(a, b, RecommendedPolicy());
-            VekMatchPolicy hostPolicy{};
-            ASSERT_EQ(VekRecommendedPolicy(storedSet.data(), VEK_BINDING_COUNT, &hostPolicy), 1);
-            VekMatchResult result{};
-            const int decision =
-                VekMatchDigests(storedSet.data(), currentSet.data(), VEK_BINDING_COUNT, &hostPolicy, &result);
-            ASSERT_NE(decision, VEK_MATCH_REFUSED);
-            EXPECT_EQ(decision == VEK_MATCH_ACCEPTED, vote.Accepted);
-            EXPECT_EQ(result.Matched, MatchedBits(vote));
-            EXPECT_EQ(result.Counted, CountedBits(vote));
-            EXPECT_EQ(result.Needed, vote.Needed);
         }
     }
     // Both answers occur, so agreement is not agreement on one answer.
