@@ -10,15 +10,21 @@ program=$1
 work=$2
 here=$(cd "$(dirname "$0")" && pwd)
 if [ "${VEK_IN_NAMESPACE:-}" != 1 ]; then
-    if ! unshare -rm true 2>/dev/null; then
-        echo "no user and mount namespace here: skipped"
+    # Root needs no user namespace for a mount namespace of its own (and inside a chroot may
+    # not make one); anyone else maps themselves to root in a new one. In a chroot, whose root
+    # is no mount point, unshare cannot make every mount private: the script makes /sys so
+    # itself, before it mounts anything there.
+    if [ "$(id -u)" -eq 0 ]; then namespace="-m --propagation unchanged"; else namespace=-rm; fi
+    if ! unshare $namespace true 2>/dev/null; then
+        echo "no mount namespace here (unshare $namespace): skipped"
         exit 77
     fi
     mkdir -p "$work"
-    VEK_IN_NAMESPACE=1 exec unshare -rm sh "$0" "$@"
+    VEK_IN_NAMESPACE=1 exec unshare $namespace sh "$0" "$@"
 fi
 
 # Inside the namespace: the made-up firmware, then the program on a prefix of the test's own.
+mount --make-rprivate /sys || exit 1
 mount -t tmpfs none /sys/class || exit 1
 mkdir -p /sys/class/dmi/id
 python3 - /sys/class/dmi/id <<'PYTHON' || exit 1
